@@ -1,0 +1,2 @@
+// vendalo-tool: the developers' tool.
+int main(int argc, char** argv) { return 0; }
