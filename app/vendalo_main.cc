@@ -3,14 +3,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "core/runtime.h"
+#include "platform/host_file_system.h"
 #include "platform/host_options.h"
 #include "platform/host_process.h"
-#include "platform/my_documents_folder.h"
 #include "shell/application_entry.h"
 #include "shell/command_line.h"
 #include "shell/version.h"
@@ -74,10 +75,17 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  vendalo::DeviceFolders folders;
-  if (!vendalo::ResolveDeviceFolders(options, std::getenv("VENDALO_ROOT"), &folders, &error))
+  // The device file system over the device root; making it also makes
+  // "\My Documents" when the root lacks it.
+  std::unique_ptr<vendalo::HostFileSystem> files;
+  const std::string root = vendalo::DeviceRoot::ChooseFolder(options.root);
+  if (vendalo::PlatformError e = vendalo::HostFileSystem::Create(root, &files))
+    return HostFailure("cannot use '" + root + "' as the device root (platform error " +
+                       std::to_string(e) + ")");
+  std::string app_device_path;
+  if (!options.app.empty() && !vendalo::ResolveApplicationFolder(files->root(), options.app,
+                                                                 &app_device_path, &error))
     return HostFailure(error);
-  if (!vendalo::CreateMyDocumentsFolder(folders.root, &error)) return HostFailure(error);
 
   // The runtime's command line: the program as a device path, then the
   // runtime's own words.
@@ -85,12 +93,14 @@ int main(int argc, char** argv) {
   runtime_words.push_back(words[0]);
   for (const std::string& a : options.runtime_args) runtime_words.push_back(a);
   std::string line = vendalo::ProgramDevicePath(
-      folders, std::filesystem::path(std::string(words[0])).filename().string());
+      app_device_path, std::filesystem::path(std::string(words[0])).filename().string());
   std::string rest = vendalo::JoinCommandWords(runtime_words);
   if (!rest.empty()) line += ' ' + rest;
 
   vendalo::HostProcess process(line);
-  vendalo::Runtime rt;
+  vendalo::Platform platform;
+  platform.files = files.get();
+  vendalo::Runtime rt(platform);
   vendalo::Code code = vendalo::ApplicationEntry(rt, process);
   // Exit statuses have 8 bits; a larger code must not read as success.
   return code > 255 ? 255 : code;

@@ -1,6 +1,9 @@
 #include "platform/host_options.h"
 
+#include <filesystem>
 #include <system_error>
+
+#include "platform/device_names.h"
 
 namespace vendalo {
 
@@ -69,62 +72,54 @@ bool ParseHostOptions(std::span<const std::string_view> args, HostOptions* out,
   return true;
 }
 
-bool ResolveDeviceFolders(const HostOptions& options, const char* root_env, DeviceFolders* out,
-                          std::string* error) {
-  std::error_code ec;
-  fs::path root;
-  if (!options.root.empty()) {
-    root = options.root;
-  } else if (root_env && *root_env) {
-    root = root_env;
-  } else {
-    root = fs::current_path(ec);
-    if (ec) {
-      *error = "cannot read the current directory: " + ec.message();
-      return false;
-    }
-  }
-  root = fs::weakly_canonical(fs::absolute(root, ec), ec);
-  if (ec || !fs::is_directory(root, ec)) {
-    *error = "device root '" + root.string() + "' is not a folder";
-    return false;
-  }
+namespace {
 
-  fs::path app = root;
-  if (!options.app.empty()) {
-    std::string name = options.app;
-    for (char& c : name)
-      if (c == '\\') c = '/';
-    fs::path given(name);
-    if (options.app[0] == '\\' || given.is_relative())
-      app = root / given.relative_path();
-    else
-      app = given;
-    app = fs::weakly_canonical(app, ec);
-    if (ec || !fs::is_directory(app, ec)) {
-      *error = "application folder '" + options.app + "' is not a folder in the device root";
-      return false;
-    }
-  }
-  fs::path rel = app.lexically_relative(root);
-  if (rel.empty() || *rel.begin() == "..") {
-    *error = "application folder '" + options.app + "' is outside the device root";
-    return false;
-  }
+// "\a\b" from the host path `real` below the root's host path.
+std::string DevicePathBelow(const DeviceRoot& root, const std::string& real) {
+  std::string_view rest = std::string_view(real).substr(root.host_path().size());
   std::string device;
-  for (const fs::path& part : rel) {
-    if (part == "." || part.empty()) continue;
-    device += '\\';
-    device += part.string();
+  std::size_t i = 0;
+  while (i < rest.size()) {
+    std::size_t j = rest.find('/', i);
+    if (j == std::string_view::npos) j = rest.size();
+    if (j > i) {
+      device += '\\';
+      device += Utf8ToLatin1(rest.substr(i, j - i));
+    }
+    i = j + 1;
   }
-  out->root = root;
-  out->app = app;
-  out->app_device_path = device;
-  return true;
+  return device;
 }
 
-std::string ProgramDevicePath(const DeviceFolders& folders, std::string_view program_name) {
-  std::string path = folders.app_device_path;
+bool IsFolder(const std::string& host_path) {
+  std::error_code ec;
+  return fs::is_directory(host_path, ec);
+}
+
+}  // namespace
+
+bool ResolveApplicationFolder(const DeviceRoot& root, std::string_view app,
+                              std::string* device_path, std::string* error) {
+  HostName h;
+  if (root.Map(Utf8ToLatin1(app), &h) == perr::kOk && h.exists && IsFolder(h.path)) {
+    *device_path = DevicePathBelow(root, h.path);
+    return true;
+  }
+  if (!app.empty() && app[0] == '/') {
+    std::error_code ec;
+    fs::path real = fs::canonical(fs::path(app), ec);
+    if (!ec && IsFolder(real.string()) && root.Contains(real.string())) {
+      *device_path = DevicePathBelow(root, real.string());
+      return true;
+    }
+  }
+  *error = "application folder '" + std::string(app) + "' is not a folder in the device root '" +
+           root.host_path() + "'";
+  return false;
+}
+
+std::string ProgramDevicePath(std::string_view app_device_path, std::string_view program_name) {
+  std::string path(app_device_path);
   path += '\\';
   path += program_name;
   return path;

@@ -4,16 +4,17 @@
 // executable's command line and are removed before the runtime sees it.
 #pragma once
 
-#include <filesystem>
 #include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/device_root.h"
+
 namespace vendalo {
 
 struct HostOptions {
-  std::string root;    // --root DIR; empty: VENDALO_ROOT, else the current directory
+  std::string root;    // --root DIR; empty: see DeviceRoot::ChooseFolder
   std::string app;     // --app DIR; empty: the device root itself
   std::string ui;      // --ui NAME: the front end of the window system
   std::string keys;    // --keys FILE-OR-TEXT: key script of the headless front end
@@ -32,24 +33,17 @@ struct HostOptions {
 bool ParseHostOptions(std::span<const std::string_view> args, HostOptions* out,
                       std::string* error);
 
-struct DeviceFolders {
-  std::filesystem::path root;   // absolute, symbolic links resolved
-  std::filesystem::path app;    // absolute host path of the application folder
-  std::string app_device_path;  // "" for the root itself, else like "\apps\demo"
-};
-
-// Finds the device root (options.root, else `root_env` when not null or
-// empty, else the current directory) and the application folder in it.
-// options.app is taken relative to the device root; backslashes separate
-// components like slashes, and a leading backslash or slash also means the
-// root (a host path that lies inside the root is accepted too).  False
-// (with a message) when either is not an existing folder or the
-// application folder is not inside the device root.
-bool ResolveDeviceFolders(const HostOptions& options, const char* root_env, DeviceFolders* out,
-                          std::string* error);
+// The device path of the application folder `app` (an --app value) in the
+// device root: "" for the root itself, else like "\apps\demo".  `app` is
+// a device name (backslashes or slashes separate components, a leading one
+// or none means the root, ".." never climbs above it, A-Z case ignored),
+// or failing that an absolute host path of a folder inside the root.
+// False (with a message) when it names no folder inside the root.
+bool ResolveApplicationFolder(const DeviceRoot& root, std::string_view app,
+                              std::string* device_path, std::string* error);
 
 // The program's own name as a device path: the application folder's
 // device path, a backslash and the name ("\vendalo", "\apps\demo\vendalo").
-std::string ProgramDevicePath(const DeviceFolders& folders, std::string_view program_name);
+std::string ProgramDevicePath(std::string_view app_device_path, std::string_view program_name);
 
 }  // namespace vendalo
