@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <algorithm>
+#include <cstdarg>
 #include <string>
 #include <vector>
 
@@ -385,6 +386,17 @@ TEST_F(TextCopyTest, ReplaceFailureIsRecorded) {
   EXPECT_EQ(rt.error().module, module::kStrConcat);
 }
 
+TEST_F(TextCopyTest, ReplaceTooLongIsRecorded) {
+  static char big[40000];
+  std::memset(big, '.', sizeof big);
+  ClearErrorRecord(rt);
+  EXPECT_EQ(TextReplace(rt, TextValue(big, sizeof big), "."_tv, "--"_tv, kP).code(),
+            rc::kStringTooLong);
+  EXPECT_EQ(rt.error().code, rc::kMemTestError);
+  EXPECT_EQ(rt.error().module, module::kStrConcat);
+  EXPECT_EQ(rt.results().top(), 0);
+}
+
 TEST_F(TextCopyTest, CopyOfTextOnTheStack) {
   // Sources that lie on the stack itself stay intact while the copy is made.
   ResultStack& rs = rt.results();
@@ -446,6 +458,20 @@ TEST_F(TextCopyTest, Format) {
     EXPECT_EQ(rs.top(), mark + 1) << c.name;
     rs.ReleaseTo(0);
   }
+}
+
+TextValue Forward(Runtime& rt, const char* format, ...) {
+  va_list ap;
+  va_start(ap, format);
+  TextValue r = TextFormatV(rt, 20, format, ap);
+  va_end(ap);
+  return r;
+}
+
+TEST_F(TextCopyTest, FormatForwardsArguments) {
+  EXPECT_EQ(Show(Forward(rt, "%s-%d", "x", 3)), "x-3");
+  EXPECT_EQ(Forward(rt, "%s", "abcdefghijklmnopqrstuvwxyz").code(), rc::kStringTooLong);
+  EXPECT_EQ(TextFormat(rt, 10, nullptr).code(), rc::kBadInputData);
 }
 
 TEST_F(TextCopyTest, FormatMaximum) {
