@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/runtime.h"
+#include "core/text_ops.h"
 #include "platform/host_process.h"
 #include "shell/environment.h"
 

@@ -13,18 +13,18 @@ namespace {
 
 using testing_support::TempFolder;
 
-struct Run {
+struct RunResult {
   int exit_code = -1;
   std::string out, err;
 };
 
 // Runs `vendalo <args>` (args already quoted for the shell) with the
 // environment prefix `env`, capturing both streams into the folder.
-Run RunVendalo(const TempFolder& tmp, const std::string& args, const std::string& env = "") {
+RunResult RunVendalo(const TempFolder& tmp, const std::string& args, const std::string& env = "") {
   std::string cmd = env + " '" VENDALO_PATH "' " + args + " >'" + (tmp / "out.txt") + "' 2>'" +
                     (tmp / "err.txt") + "'";
   int status = std::system(cmd.c_str());
-  Run r;
+  RunResult r;
   if (WIFEXITED(status)) r.exit_code = WEXITSTATUS(status);
   r.out = tmp.Get("out.txt");
   r.err = tmp.Get("err.txt");
@@ -33,7 +33,7 @@ Run RunVendalo(const TempFolder& tmp, const std::string& args, const std::string
 
 TEST(VendaloExecutable, HelpExplainsHostAndRuntimeOptions) {
   TempFolder tmp;
-  Run r = RunVendalo(tmp, "--help");
+  RunResult r = RunVendalo(tmp, "--help");
   EXPECT_EQ(r.exit_code, 0);
   for (const char* word : {"--root DIR", "--app DIR", "--ui", "--keys", "--screen", "--version",
                            "VENDALO_ROOT", "/NAME:value", "My Documents"})
@@ -43,7 +43,7 @@ TEST(VendaloExecutable, HelpExplainsHostAndRuntimeOptions) {
 
 TEST(VendaloExecutable, Version) {
   TempFolder tmp;
-  Run r = RunVendalo(tmp, "--version");
+  RunResult r = RunVendalo(tmp, "--version");
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_EQ(r.out.rfind("vendalo ", 0), 0u) << r.out;
 }
@@ -52,7 +52,7 @@ TEST(VendaloExecutable, RunsOnADeviceRootAndMakesMyDocuments) {
   TempFolder tmp;
   tmp.Put("dev/apps/demo/README", "");
   ASSERT_FALSE(tmp.Has("dev/My Documents"));
-  Run r = RunVendalo(tmp, "--root '" + (tmp / "dev") + "' --app apps/demo /TRACE:1");
+  RunResult r = RunVendalo(tmp, "--root '" + (tmp / "dev") + "' --app apps/demo /TRACE:1");
   EXPECT_EQ(r.exit_code, 0) << r.err;
   EXPECT_TRUE(std::filesystem::is_directory(tmp / "dev/My Documents"));
   // Runtime options after a lone "--" are not host options.
@@ -64,7 +64,7 @@ TEST(VendaloExecutable, RunsOnADeviceRootAndMakesMyDocuments) {
 TEST(VendaloExecutable, TakesTheRootFromTheEnvironment) {
   TempFolder tmp;
   tmp.Put("dev/x", "");
-  Run r = RunVendalo(tmp, "", "VENDALO_ROOT='" + (tmp / "dev") + "'");
+  RunResult r = RunVendalo(tmp, "", "VENDALO_ROOT='" + (tmp / "dev") + "'");
   EXPECT_EQ(r.exit_code, 0) << r.err;
   EXPECT_TRUE(tmp.Has("dev/My Documents"));
 }
@@ -72,7 +72,7 @@ TEST(VendaloExecutable, TakesTheRootFromTheEnvironment) {
 TEST(VendaloExecutable, KeepsAnExistingMyDocumentsOfOtherCase) {
   TempFolder tmp;
   tmp.Put("dev/my documents/keep", "1");
-  Run r = RunVendalo(tmp, "--root '" + (tmp / "dev") + "'");
+  RunResult r = RunVendalo(tmp, "--root '" + (tmp / "dev") + "'");
   EXPECT_EQ(r.exit_code, 0) << r.err;
   EXPECT_FALSE(tmp.Has("dev/My Documents"));
   EXPECT_EQ(tmp.Get("dev/my documents/keep"), "1");
@@ -88,10 +88,10 @@ TEST(VendaloExecutable, HostMistakesEndWithAMessage) {
       {"--root", "needs a value"},
       {"--root '" + (tmp / "missing") + "'", "device root"},
       {"--root '" + (tmp / "dev") + "' --app nope", "application folder"},
-
+      {"--root '" + (tmp / "dev") + "' --app x", "application folder"},  // a file
   };
   for (const Case& c : cases) {
-    Run r = RunVendalo(tmp, c.args);
+    RunResult r = RunVendalo(tmp, c.args);
     EXPECT_EQ(r.exit_code, 2) << c.args;
     EXPECT_NE(r.err.find(c.says), std::string::npos) << c.args << ": " << r.err;
     EXPECT_FALSE(tmp.Has("missing"));
