@@ -13,39 +13,46 @@ namespace {
 using testing_support::TempFolder;
 
 TEST(HostOptions, ParsesTheLeadingHostOptions) {
+  // Each case sets the fields it expects on default options.
+  using Want = void (*)(HostOptions&);
   struct Case {
     std::vector<std::string_view> args;
-    HostOptions want;
+    Want want;
   } cases[] = {
-      {{}, {}},
-      {{"--root", "/r", "/RUN:a"}, {.root = "/r", .runtime_args = {"/RUN:a"}}},
-      {{"--root=/r"}, {.root = "/r"}},
+      {{}, [](HostOptions&) {}},
+      {{"--root", "/r", "/RUN:a"},
+       [](HostOptions& o) { o.root = "/r", o.runtime_args = {"/RUN:a"}; }},
+      {{"--root=/r"}, [](HostOptions& o) { o.root = "/r"; }},
       {{"--app", "apps/demo", "--ui", "headless", "--keys", "<Esc>", "--screen=s.txt"},
-       {.app = "apps/demo", .ui = "headless", .keys = "<Esc>", .screen = "s.txt"}},
-      {{"--root", "a", "--root", "b"}, {.root = "b"}},               // the last one counts
-      {{"--help"}, {.help = true}},
-      {{"--version", "x"}, {.version = true, .runtime_args = {"x"}}},
-      {{"--", "--help", "--root", "x"}, {.runtime_args = {"--help", "--root", "x"}}},
-      {{"--root", "r", "--", "--"}, {.root = "r", .runtime_args = {"--"}}},
-      {{"/A:1", "--root", "x"}, {.runtime_args = {"/A:1", "--root", "x"}}},
-      {{"--TRACE:9", "-APNAME:x"}, {.runtime_args = {"--TRACE:9", "-APNAME:x"}}},
-      {{"--rootx", "y"}, {.runtime_args = {"--rootx", "y"}}},
-      {{"--root", "--app"}, {.root = "--app"}},
+       [](HostOptions& o) { o.app = "apps/demo", o.ui = "headless", o.keys = "<Esc>",
+                            o.screen = "s.txt"; }},
+      {{"--root", "a", "--root", "b"}, [](HostOptions& o) { o.root = "b"; }},  // the last counts
+      {{"--help"}, [](HostOptions& o) { o.help = true; }},
+      {{"--version", "x"}, [](HostOptions& o) { o.version = true, o.runtime_args = {"x"}; }},
+      {{"--", "--help", "--root", "x"},
+       [](HostOptions& o) { o.runtime_args = {"--help", "--root", "x"}; }},
+      {{"--root", "r", "--", "--"}, [](HostOptions& o) { o.root = "r", o.runtime_args = {"--"}; }},
+      {{"/A:1", "--root", "x"}, [](HostOptions& o) { o.runtime_args = {"/A:1", "--root", "x"}; }},
+      {{"--TRACE:9", "-APNAME:x"},
+       [](HostOptions& o) { o.runtime_args = {"--TRACE:9", "-APNAME:x"}; }},
+      {{"--rootx", "y"}, [](HostOptions& o) { o.runtime_args = {"--rootx", "y"}; }},
+      {{"--root", "--app"}, [](HostOptions& o) { o.root = "--app"; }},
   };
   for (const Case& c : cases) {
-    HostOptions got;
+    HostOptions got, want;
+    c.want(want);
     std::string error;
     std::string label;
     for (auto a : c.args) label += std::string(a) + " ";
     ASSERT_TRUE(ParseHostOptions(c.args, &got, &error)) << label << error;
-    EXPECT_EQ(got.root, c.want.root) << label;
-    EXPECT_EQ(got.app, c.want.app) << label;
-    EXPECT_EQ(got.ui, c.want.ui) << label;
-    EXPECT_EQ(got.keys, c.want.keys) << label;
-    EXPECT_EQ(got.screen, c.want.screen) << label;
-    EXPECT_EQ(got.help, c.want.help) << label;
-    EXPECT_EQ(got.version, c.want.version) << label;
-    EXPECT_EQ(got.runtime_args, c.want.runtime_args) << label;
+    EXPECT_EQ(got.root, want.root) << label;
+    EXPECT_EQ(got.app, want.app) << label;
+    EXPECT_EQ(got.ui, want.ui) << label;
+    EXPECT_EQ(got.keys, want.keys) << label;
+    EXPECT_EQ(got.screen, want.screen) << label;
+    EXPECT_EQ(got.help, want.help) << label;
+    EXPECT_EQ(got.version, want.version) << label;
+    EXPECT_EQ(got.runtime_args, want.runtime_args) << label;
   }
 }
 
