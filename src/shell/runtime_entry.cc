@@ -33,7 +33,9 @@ Code InitialiseRuntime(Runtime& rt) {
 Code SetLocaleTexts(Runtime& rt) {
   ResultStack& rs = rt.results();
   ResultMark mark(rs);
-  TextValue numbers = InterimMessage(rt, "0019"_tv);
+  // A copy: asking for the next message may load the catalog into the
+  // string area, which moves what a view of it points at.
+  TextValue numbers = rs.PushCopy(InterimMessage(rt, "0019"_tv));
   if (numbers.missing()) return mark.Release(numbers.code());
   TextValue dates = InterimMessage(rt, "0117"_tv);
   if (dates.missing()) return mark.Release(dates.code());
