@@ -226,6 +226,24 @@ TEST_F(VariablesTest, AssignmentErrors) {
   ClearErrorRecord(rt);
 }
 
+TEST_F(VariablesTest, FullStringAreaIsReported) {
+  // Leave room for a few names but not for a long value.
+  std::string big(StringArea::kTextCapacity - rt.strings().used_bytes() - 40, 'x');
+  ASSERT_EQ(rt.strings().Set(20, 0, TextValue::Of(big)), 0);
+  std::string value(100, 'v');
+  ClearErrorRecord(rt);
+  EXPECT_EQ(SetText("LONG$", value.c_str()), rc::kStrOutBound);
+  EXPECT_EQ(rt.error().code, rc::kLoadStrError);  // the string area records first
+  // No room for the name either: the variable cannot be created.
+  ASSERT_EQ(rt.strings().Set(21, 0, TextValue::Of(std::string(30, 'y'))), 0);
+  ClearErrorRecord(rt);
+  EXPECT_EQ(SetNum("ANOTHERLONGNAME#", 5), rc::kVarNameError);
+  EXPECT_EQ(FindVariable(rt, "ANOTHERLONGNAME#"_tv).index, kNoVariable);
+  ClearErrorRecord(rt);
+  ASSERT_EQ(rt.strings().Truncate(20, 0), 0);
+  ASSERT_EQ(rt.strings().Truncate(21, 0), 0);
+}
+
 TEST_F(VariablesTest, ReadErrors) {
   for (const char* name : {"A@B", "", "ARR("}) {
     std::uint16_t top = rt.results().top();
