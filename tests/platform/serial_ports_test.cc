@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/host_termios.h"
+#include "platform/memory_serial_ports.h"
 
 namespace vendalo {
 namespace {
@@ -207,6 +208,26 @@ TEST(SerialPorts, NamesAndHostDevices) {
   EXPECT_EQ(ports.Open("COM8:", &port), perr::kNotFound);
   unsetenv("VENDALO_COM8");
   EXPECT_EQ(port, nullptr);
+}
+
+TEST(MemorySerialPorts, RecordsAndTimesOut) {
+  MemorySerialPorts ports;
+  std::unique_ptr<SerialPort> port, again;
+  EXPECT_EQ(ports.Open("LPT1", &port), perr::kNotFound);
+  ASSERT_EQ(ports.Open("COM2:", &port), perr::kOk);
+  EXPECT_EQ(ports.Open("com2", &again), perr::kSharingViolation);
+  LineSettings s;
+  s.speed = 4800;
+  ASSERT_EQ(port->SetLineSettings(s), perr::kOk);
+  EXPECT_EQ(ports.port(2).line.speed, 4800u);
+  ports.port(2).accept = 3;
+  std::size_t written;
+  EXPECT_EQ(port->Write("abcde", 5, &written), perr::kTimeout);
+  EXPECT_EQ(written, 3u);
+  EXPECT_EQ(ports.port(2).written, "abc");
+  port.reset();
+  EXPECT_FALSE(ports.port(2).open);
+  EXPECT_EQ(ports.Open("COM2:", &again), perr::kOk);
 }
 
 }  // namespace
