@@ -32,7 +32,11 @@ Code MakeTree(Runtime& rt, TextValue name, int depth) {
   // At the root there is nothing above to create: the folder's own failure stands.
   if (parent.empty() || depth >= kMaxTreeDepth) return mark.Release(rc::kUnstated);
   if (Code c = MakeTree(rt, parent, depth + 1)) return mark.Release(c);
-  return mark.Release(MakeFolder(rt, name));
+  // A name ending in '\' names the parent just made: that is no failure.
+  if (MakeFolder(rt, name) == rc::kOk || Exists(Files(rt), name.view())) {
+    return mark.Release(rc::kOk);
+  }
+  return mark.Release(rc::kUnstated);
 }
 
 }  // namespace

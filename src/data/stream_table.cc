@@ -73,7 +73,7 @@ void StreamTable::TakeStandardStreams() {
 std::uint16_t StreamTable::Fail(TextValue name, std::uint16_t flags, Code code) {
   if (flags & open_flag::kQuiet) return code;
   (void)RecordError(rt_, 1, module::kStreams, code, code);
-  (void)SetErrorDetail(rt_, code, name, true);
+  if (name.present() && !name.empty()) (void)SetErrorDetail(rt_, code, name, true);
   return kFailed;
 }
 
@@ -203,8 +203,8 @@ std::uint16_t StreamTable::Read(std::uint16_t stream, std::uint32_t position, st
     std::size_t n = std::min<std::size_t>(chunk, want - have);
     std::size_t got = 0;
     if (ReadRaw(*f, entry.pushback, buffer + have, n, &got) != perr::kOk || got == 0) break;
-    if (lines && got == 1 && buffer[have] == kCtrlZ && !standard) {
-      // A lone Ctrl-Z that ends the file is no data.
+    if (lines && have == 0 && got == 1 && buffer[0] == kCtrlZ && !standard) {
+      // A lone Ctrl-Z at the end of the file is no line.
       std::uint64_t total = 0;
       if (f->Size(&total) == perr::kOk && f->Tell() >= total) break;
     }
