@@ -97,11 +97,14 @@ std::uint16_t StreamTable::Open(TextValue name, std::uint16_t flags) {
   std::unique_ptr<File> f;
   PlatformError e = files().Open(name.view(), mode, &f);
   if (e != perr::kOk && !(flags & open_flag::kReadOnly)) {
+    // Create the file empty, then open it again.  The creation is
+    // exclusive, so a file that exists but failed to open is never emptied.
     std::unique_ptr<File> made;
-    if (files().Open(name.view(), ParseOpenMode("w+"), &made) == perr::kOk) {
+    using namespace open_mode;
+    if (files().Open(name.view(), kRead | kWrite | kCreate | kExclusive, &made) == perr::kOk) {
       (void)made->Close();
-      e = files().Open(name.view(), mode, &f);
     }
+    e = files().Open(name.view(), mode, &f);
   }
   if (e != perr::kOk) return Fail(name, flags, rc::kFileNotFound);
   entries_[slot].file = std::move(f);

@@ -182,6 +182,20 @@ TEST_F(StreamTableTest, OpenFlags) {
   EXPECT_EQ(rt->error().code, 0);
 }
 
+TEST_F(StreamTableTest, AFailedUpdateOpenNeverEmptiesAnExistingFile) {
+  Put("keep.dat", "precious");
+  faulty.FailAt(Op::kOpen, 1, perr::kSharingViolation);
+  std::uint16_t s = streams().Open("keep.dat"_tv, open_flag::kReadWrite);
+  ASSERT_LT(s, StreamTable::kEntries);  // the second try succeeds
+  streams().Close(s);
+  EXPECT_EQ(Get("keep.dat"), "precious");
+  faulty.FailAt(Op::kOpen, 1, perr::kSharingViolation, true);
+  EXPECT_EQ(streams().Open("keep.dat"_tv, open_flag::kReadWrite | open_flag::kQuiet),
+            rc::kFileNotFound);
+  faulty.Reset();
+  EXPECT_EQ(Get("keep.dat"), "precious");
+}
+
 TEST_F(StreamTableTest, ConsoleUsesNoEntry) {
   struct Case {
     std::uint16_t flags;
