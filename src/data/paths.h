@@ -21,8 +21,8 @@ class Runtime;
 
 // Folder kinds.
 namespace folder_kind {
-inline constexpr std::uint16_t kRunPath = 1;   // folder of the program (first word of the command line)
-inline constexpr std::uint16_t kDefault = 2;   // the document folder as stored (may be a comma list)
+inline constexpr std::uint16_t kRunPath = 1;   // folder of the first word of the command line
+inline constexpr std::uint16_t kDefault = 2;   // the document folder as stored (a comma list)
 inline constexpr std::uint16_t kData = 3;      // "\My Documents"
 inline constexpr std::uint16_t kDocs = 4;      // the data folder, else the document folder
 inline constexpr std::uint16_t kHelp = 5;      // the help folder, else document folder + "Help"
