@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "core/catalog.h"
 #include "core/result_stack.h"
 #include "core/runtime.h"
 #include "core/string_area.h"
@@ -10,6 +11,7 @@
 #include "shell/configuration.h"
 #include "shell/environment.h"
 #include "shell/first_command.h"
+#include "lang/variable_store.h"
 #include "shell/interim_links.h"
 
 namespace vendalo {
@@ -25,7 +27,7 @@ std::string CopyOrEmpty(const char* s) { return s ? std::string(s) : std::string
 // Step 2.
 Code InitialiseRuntime(Runtime& rt) {
   if (Code c = rt.CreateCoreStores()) return c;
-  if (Code c = InterimCreateVariables(rt)) return c;
+  if (Code c = CreateVariables(rt)) return c;
   return SetEnvironmentElement(rt, env::kLanguage, kFirstLanguage);
 }
 
@@ -35,9 +37,9 @@ Code SetLocaleTexts(Runtime& rt) {
   ResultMark mark(rs);
   // A copy: asking for the next message may load the catalog into the
   // string area, which moves what a view of it points at.
-  TextValue numbers = rs.PushCopy(InterimMessage(rt, "0019"_tv));
+  TextValue numbers = rs.PushCopy(Message(rt, "0019"_tv));
   if (numbers.missing()) return mark.Release(numbers.code());
-  TextValue dates = InterimMessage(rt, "0117"_tv);
+  TextValue dates = Message(rt, "0117"_tv);
   if (dates.missing()) return mark.Release(dates.code());
   std::uint32_t n = std::uint32_t{numbers.size()} + dates.size() + 3;
   if (n > 0xFFFF) return mark.Release(rc::kStringTooLong);
@@ -99,7 +101,7 @@ Code Shutdown(Runtime& rt, Code run_result) {
     const EntryState& entry = rt.store<EntryState>();
     if (entry.event_handler) exit_answer = entry.event_handler(rt, kExitEvent);
   }
-  Code released = InterimReleaseVariables(rt);
+  Code released = ReleaseVariables(rt);
   if (Code g = rt.ReleaseCoreStores(); !released) released = g;
   return ExitCode(run_result, exit_answer, released);
 }
