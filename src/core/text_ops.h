@@ -8,6 +8,7 @@
 // it (or a missing text of its own).  No operation allocates from the heap.
 #pragma once
 
+#include <cstdarg>
 #include <cstdint>
 
 #include "core/result_code.h"
@@ -85,6 +86,9 @@ TextValue TextAssign(Runtime& rt, TextValue name, TextValue value);
 // a NUL-terminated string; %v takes a TextValue* (this runtime's own
 // extension, so that views need no copy).
 TextValue TextFormat(Runtime& rt, std::uint16_t max_length, const char* format, ...);
+// TextFormat over an argument list (for callers that forward their own
+// variadic arguments).  `ap` is not consumed: it is copied first.
+TextValue TextFormatV(Runtime& rt, std::uint16_t max_length, const char* format, va_list ap);
 TextValue TextRepeat(Runtime& rt, TextValue pattern, std::uint16_t count);
 // Copy of t with `other` written over it from `position` (negative counts
 // from the end, clamped at 0); other is cut to fit; the length stays.
