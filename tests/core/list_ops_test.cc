@@ -260,6 +260,14 @@ TEST_F(ListCopyTest, Split) {
   EXPECT_EQ(rs.top(), top);
 }
 
+TEST_F(ListCopyTest, SplitTooManyFields) {
+  const std::string commas(5000, ',');
+  ListFields f = ListSplit(rt, Tv(commas), ',');
+  EXPECT_EQ(f.code, rc::kStringTooLong);
+  EXPECT_EQ(f.items, nullptr);
+  EXPECT_EQ(rt.results().top(), 0);
+}
+
 TEST_F(ListCopyTest, FullStack) {
   ResultStack& rs = rt.results();
   FillStack();
