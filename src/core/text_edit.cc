@@ -194,7 +194,9 @@ TextValue TextRepeat(Runtime& rt, TextValue pattern, std::uint16_t count) {
   TextValue out;
   char* w = scratch::Push(rt.results(), static_cast<std::uint32_t>(pattern.len) * count, out);
   if (!w) return out;
-  for (std::uint16_t k = 0; k < count; ++k) std::memcpy(w + k * pattern.len, pattern.ptr, pattern.len);
+  for (std::uint16_t k = 0; k < count; ++k) {
+    std::memcpy(w + k * pattern.len, pattern.ptr, pattern.len);
+  }
   return out;
 }
 

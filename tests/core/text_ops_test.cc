@@ -418,43 +418,47 @@ TEST_F(TextCopyTest, CString) {
   EXPECT_STREQ(TextCString(rt, TextValue::Missing(1)), "");
 }
 
+// %v arguments (a TextValue* each).
+TextValue g_view = "view"_tv;
+TextValue g_missing = TextValue::Missing(145);
+
 TEST_F(TextCopyTest, Format) {
   ResultStack& rs = rt.results();
-  TextValue v = "view"_tv;
-  TextValue missing = TextValue::Missing(145);
+  using Op = TextValue (*)(Runtime&);
   struct Case {
     const char* name;
-    TextValue (*op)(Runtime&, TextValue*, TextValue*);
+    Op op;
     const char* want;
   } cases[] = {
-      {"s i", [](Runtime& r, TextValue*, TextValue*) { return TextFormat(r, 40, "%s=%i", "a", 7); },
-       "a=7"},
-      {"width", [](Runtime& r, TextValue*, TextValue*) { return TextFormat(r, 40, "[%5d|%-3s]", 42, "x"); },
+      {"s i", [](Runtime& r) { return TextFormat(r, 40, "%s=%i", "a", 7); }, "a=7"},
+      {"width", [](Runtime& r) { return TextFormat(r, 40, "[%5d|%-3s]", 42, "x"); },
        "[   42|x  ]"},
-      {"zero pad", [](Runtime& r, TextValue*, TextValue*) { return TextFormat(r, 40, "%05u", 42u); },
-       "00042"},
-      {"hex char pct",
-       [](Runtime& r, TextValue*, TextValue*) { return TextFormat(r, 40, "%x%X%c%%", 255, 171, 'z'); },
+      {"zero pad", [](Runtime& r) { return TextFormat(r, 40, "%05u", 42u); }, "00042"},
+      {"hex char pct", [](Runtime& r) { return TextFormat(r, 40, "%x%X%c%%", 255, 171, 'z'); },
        "ffABz%"},
-      {"star", [](Runtime& r, TextValue*, TextValue*) { return TextFormat(r, 40, "%*d|%-*d|%.*s", 4, 1, 3, 2, 2, "abc"); },
+      {"star",
+       [](Runtime& r) { return TextFormat(r, 40, "%*d|%-*d|%.*s", 4, 1, 3, 2, 2, "abc"); },
        "   1|2  |ab"},
-      {"long", [](Runtime& r, TextValue*, TextValue*) { return TextFormat(r, 40, "%ld %lld", -5L, 6LL); },
-       "-5 6"},
-      {"view", [](Runtime& r, TextValue* a, TextValue*) { return TextFormat(r, 40, "<%v>", a); },
-       "<view>"},
-      {"view width", [](Runtime& r, TextValue* a, TextValue*) { return TextFormat(r, 40, "<%6v><%-6v>", a, a); },
+      {"negative star", [](Runtime& r) { return TextFormat(r, 40, "%*d|", -3, 1); }, "1  |"},
+      {"long", [](Runtime& r) { return TextFormat(r, 40, "%ld %lld", -5L, 6LL); }, "-5 6"},
+      {"view", [](Runtime& r) { return TextFormat(r, 40, "<%v>", &g_view); }, "<view>"},
+      {"view width", [](Runtime& r) { return TextFormat(r, 40, "<%6v><%-6v>", &g_view, &g_view); },
        "<  view><view  >"},
-      {"view precision", [](Runtime& r, TextValue* a, TextValue*) { return TextFormat(r, 40, "<%.2v><%*.*v>", a, 3, 1, a); },
+      {"view precision",
+       [](Runtime& r) { return TextFormat(r, 40, "<%.2v><%*.*v>", &g_view, 3, 1, &g_view); },
        "<vi><  v>"},
-      {"view missing", [](Runtime& r, TextValue*, TextValue* m) { return TextFormat(r, 40, "<%v>", m); },
+      {"view missing", [](Runtime& r) { return TextFormat(r, 40, "<%v>", &g_missing); }, "<>"},
+      {"view null",
+       [](Runtime& r) { return TextFormat(r, 40, "<%v>", static_cast<TextValue*>(nullptr)); },
        "<>"},
-      {"null s", [](Runtime& r, TextValue*, TextValue*) { return TextFormat(r, 40, "<%s>", static_cast<const char*>(nullptr)); },
+      {"null s",
+       [](Runtime& r) { return TextFormat(r, 40, "<%s>", static_cast<const char*>(nullptr)); },
        "<>"},
-      {"empty", [](Runtime& r, TextValue*, TextValue*) { return TextFormat(r, 0, ""); }, ""},
+      {"empty", [](Runtime& r) { return TextFormat(r, 0, ""); }, ""},
   };
   for (const Case& c : cases) {
     const std::uint16_t mark = rs.TakeMark();
-    EXPECT_EQ(Show(c.op(rt, &v, &missing)), c.want) << c.name;
+    EXPECT_EQ(Show(c.op(rt)), c.want) << c.name;
     EXPECT_EQ(rs.top(), mark + 1) << c.name;
     rs.ReleaseTo(0);
   }
@@ -553,9 +557,10 @@ TEST_F(TextCopyTest, SortMatchesReferenceModel) {
       records.push_back(rec);
       data += rec;
     }
-    std::stable_sort(records.begin(), records.end(), [](const std::string& a, const std::string& b) {
-      return std::memcmp(a.data(), b.data(), 3) < 0;
-    });
+    auto less = [](const std::string& a, const std::string& b) {
+      return std::memcmp(a.data(), b.data(), 3) < 0;  // unsigned bytes
+    };
+    std::stable_sort(records.begin(), records.end(), less);
     std::string want;
     for (const std::string& r : records) want += r;
     const std::uint16_t mark = rt.results().TakeMark();
