@@ -5,6 +5,7 @@
 #include "core/result_stack.h"
 #include "core/runtime.h"
 #include "core/text_ops.h"
+#include "lang/locale_texts.h"
 
 namespace vendalo {
 
@@ -86,14 +87,6 @@ void RoundDecimals(NumberParts* p, int k) {
 
 }  // namespace
 
-MaskLocale CurrentMaskLocale(Runtime& rt) {
-  MaskLocale l;
-  TextValue env = rt.strings().Get(0, 0);
-  if (env.size() >= 1) l.decimal = env[0];
-  if (env.size() >= 2) l.grouping = env[1];
-  return l;
-}
-
 TextValue MaskOfType(Runtime& rt, char type, std::uint16_t width, bool fixed) {
   const char* at = std::strchr(kMaskedLetters, type);
   if (!at || type == 0) return TextValue();
@@ -104,7 +97,7 @@ TextValue MaskOfType(Runtime& rt, char type, std::uint16_t width, bool fixed) {
   if (type >= '1' && type <= '9') {
     int k = type - '0';
     int pos = static_cast<int>(width) - k - 1;
-    if (pos >= 0) rs.TopData()[pos] = fixed ? '.' : CurrentMaskLocale(rt).decimal;
+    if (pos >= 0) rs.TopData()[pos] = fixed ? '.' : CurrentLocaleTexts(rt).decimal;
   }
   return t;
 }
@@ -180,7 +173,12 @@ TextValue MaskOfSpecification(Runtime& rt, TextValue spec) {
 TextValue ApplyNumericMask(Runtime& rt, TextValue mask, TextValue number, bool fixed) {
   if (mask.missing()) return mask;
   if (number.missing()) return number;
-  MaskLocale loc = fixed ? MaskLocale{} : CurrentMaskLocale(rt);
+  char decimal_char = '.', grouping_char = ',';
+  if (!fixed) {
+    LocaleTexts loc = CurrentLocaleTexts(rt);
+    decimal_char = loc.decimal;
+    grouping_char = loc.grouping;
+  }
   ResultMark mark(rt.results());
   // Digit area: first to last "#" or "0" outside quoted sections.
   std::uint16_t first = kNone, last = kNone;
@@ -253,7 +251,7 @@ TextValue ApplyNumericMask(Runtime& rt, TextValue mask, TextValue number, bool f
   while (pos >= first && !used_up) {
     char mc = w[pos];
     if (mc == ',' && grouping && (dp == kNone || pos < dp)) {
-      w[pos--] = loc.grouping;
+      w[pos--] = grouping_char;
       continue;
     }
     char c = chars[next];
@@ -264,7 +262,7 @@ TextValue ApplyNumericMask(Runtime& rt, TextValue mask, TextValue number, bool f
     }
     ++next;
     if (next == point_index + 1 && c == '.') {
-      w[pos] = loc.decimal;
+      w[pos] = decimal_char;
       if (v.int_len == 0 && pos > first) {
         w[--pos] = '0';
       }
@@ -281,9 +279,9 @@ TextValue ApplyNumericMask(Runtime& rt, TextValue mask, TextValue number, bool f
     if (mc == '#') {
       w[pos] = ' ';
     } else if (mc == ',') {
-      w[pos] = (left == '#') ? ' ' : loc.grouping;
+      w[pos] = (left == '#') ? ' ' : grouping_char;
     } else if (mc == '.') {
-      w[pos] = (left == '#' && v.empty) ? ' ' : loc.decimal;
+      w[pos] = (left == '#' && v.empty) ? ' ' : decimal_char;
     }
   }
   // Locale characters in a part of the area never reached (after the fill

@@ -13,14 +13,6 @@ namespace vendalo {
 
 class Runtime;
 
-// The locale's decimal and grouping characters (characters 1 and 2 of the
-// locale texts, environment element 0); "." and "," when it is empty.
-struct MaskLocale {
-  char decimal = '.';
-  char grouping = ',';
-};
-MaskLocale CurrentMaskLocale(Runtime& rt);
-
 // The mask of a type letter and width: width copies of the letter's mask
 // character; for "1".."9" (k decimals) position width-k-1 holds the
 // decimal point ("." with `fixed`, else the locale's).  Letters without a
