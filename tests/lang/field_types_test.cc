@@ -4,6 +4,8 @@
 
 #include "core/runtime.h"
 #include "lang/locale_texts.h"
+#include "lang/system_variables.h"
+#include "lang/variable_store.h"
 
 namespace vendalo {
 namespace {
@@ -12,6 +14,7 @@ class FieldTypeTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_EQ(rt.CreateCoreStores(), 0);
+    ASSERT_EQ(CreateVariables(rt), 0);
     ASSERT_EQ(SetLocaleTexts(rt, kEnglishNumberSettings, kEnglishDateSettings), 0);
   }
   std::string Str(TextValue t) { return t.missing() ? "<missing " + std::to_string(t.code()) + ">" : t.str(); }
@@ -67,6 +70,21 @@ TEST_F(FieldTypeTest, Show) {
         << c.type << " " << c.value;
     rt.results().ReleaseTo(m);
   }
+}
+
+TEST_F(FieldTypeTest, VariableFieldTypes) {
+  ASSERT_EQ(AssignFromText(rt, "_V5$"_tv, "312"_tv, false), 0);
+  FieldType ft;
+  ASSERT_EQ(VariableFieldType(rt, 5, &ft), 0);
+  EXPECT_EQ(ft.type, '3');
+  EXPECT_EQ(ft.width, 12);
+  EXPECT_EQ(VariableFieldType(rt, 6, &ft), rc::kVariableScreenField);
+  EXPECT_EQ(VariableFieldType(rt, 100, &ft), rc::kVariableScreenField);  // name too long
+  EXPECT_EQ(VariableDecimals(rt, "#,###,.5"_tv).str(), "#,###,.3");
+  EXPECT_EQ(VariableDecimals(rt, "#####,.#"_tv).str(), "#####,.2");  // _PRECIS
+  ASSERT_EQ(SetStateWord(rt, sysvar::kDx, 4), 0);
+  EXPECT_EQ(VariableDecimals(rt, "####,.##"_tv).str(), "####,.04");
+  EXPECT_EQ(VariableDecimals(rt, "####,.9"_tv).str(), "####,.9");  // no _V9$: unchanged
 }
 
 TEST_F(FieldTypeTest, FormatWithDecimals) {
