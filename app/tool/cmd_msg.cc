@@ -26,7 +26,7 @@ int RunMsg(int argc, char** argv) {
   }
   for (int i = 1; i < argc; ++i) {
     TextValue code_text = TextValue::Of(argv[i]);
-    std::string line = Escape(Message(rt, code_text).view());
+    std::string line = Escape(CatalogMessage(rt, code_text).view());
     std::printf("%s\n", line.c_str());
   }
   return 0;

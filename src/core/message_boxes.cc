@@ -41,7 +41,7 @@ constexpr std::string_view kAssertLog = "assertions.log";
 
 // First character of field `n` of message 0011, or `fallback`.
 char AnswerLetter(Runtime& rt, std::uint16_t n, char fallback) {
-  TextValue field = ListField(MessageNumber(rt, 11), ',', n);
+  TextValue field = ListField(CatalogMessageNumber(rt, 11), ',', n);
   return field.empty() ? fallback : field[0];
 }
 
@@ -129,7 +129,7 @@ int ShowMessageBox(Runtime& rt, TextValue text, TextValue caption, int type) {
   TextValue body = CopyOrEmpty(rs, text);
   TextValue title = CopyOrEmpty(rs, caption);
   LoadCatalog(rt);
-  if (title.empty()) title = CopyOrEmpty(rs, MessageNumber(rt, kind.caption_message));
+  if (title.empty()) title = CopyOrEmpty(rs, CatalogMessageNumber(rt, kind.caption_message));
 
   MessageBoxes& boxes = rt.store<MessageBoxes>();
   const BoxAnswer answer = boxes.host().Show(body.view(), title.view(), kind.buttons, kind.icon,
