@@ -46,9 +46,11 @@ char AnswerLetter(Runtime& rt, std::uint16_t n, char fallback) {
 }
 
 // A copy on the result stack; the empty text when the stack is full (the
-// box is then shown with less).
+// box is then shown with less).  Before the stack exists (a failing
+// start-up) the text itself: nothing can move it then.
 TextValue CopyOrEmpty(ResultStack& rs, TextValue t) {
   if (t.missing()) return TextValue();
+  if (!rs.exists()) return t;
   TextValue c = rs.PushCopy(t);
   return c.missing() ? TextValue() : c;
 }
