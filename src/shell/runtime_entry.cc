@@ -3,16 +3,16 @@
 #include <cstring>
 
 #include "core/catalog.h"
+#include "core/error_messages.h"
 #include "core/result_stack.h"
 #include "core/runtime.h"
 #include "core/string_area.h"
 #include "core/text_ops.h"
+#include "lang/variable_store.h"
 #include "shell/command_line.h"
 #include "shell/configuration.h"
 #include "shell/environment.h"
 #include "shell/first_command.h"
-#include "lang/variable_store.h"
-#include "shell/interim_links.h"
 
 namespace vendalo {
 
@@ -37,9 +37,9 @@ Code SetLocaleTexts(Runtime& rt) {
   ResultMark mark(rs);
   // A copy: asking for the next message may load the catalog into the
   // string area, which moves what a view of it points at.
-  TextValue numbers = rs.PushCopy(Message(rt, "0019"_tv));
+  TextValue numbers = rs.PushCopy(CatalogMessage(rt, "0019"_tv));
   if (numbers.missing()) return mark.Release(numbers.code());
-  TextValue dates = Message(rt, "0117"_tv);
+  TextValue dates = CatalogMessage(rt, "0117"_tv);
   if (dates.missing()) return mark.Release(dates.code());
   std::uint32_t n = std::uint32_t{numbers.size()} + dates.size() + 3;
   if (n > 0xFFFF) return mark.Release(rc::kStringTooLong);
@@ -88,7 +88,7 @@ Code RuntimeEntry(Runtime& rt, const RuntimeEntryArgs& args) {
   entry.event_handler = args.event_handler;
 
   if (Code c = StartUp(rt, args, entry)) {
-    if (c > 121) (void)InterimReportCode(rt, c);
+    if (c > 121) (void)ReportCode(rt, c);
     return c;
   }
   Code run_result = RunFirstCommand(rt, entry);

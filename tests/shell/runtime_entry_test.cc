@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "core/runtime.h"
+#include "core/error_messages.h"
+#include "platform/plain_message_box.h"
 #include "shell/command_line.h"
 #include "shell/entry_state.h"
 #include "shell/environment.h"
@@ -40,6 +42,12 @@ Code RecordingHandler(Runtime& rt, int event) {
   return seen.exit_answer;
 }
 
+Platform WithBoxes(MessageBoxHost* boxes) {
+  Platform p;
+  p.boxes = boxes;
+  return p;
+}
+
 class RuntimeEntryTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -53,7 +61,8 @@ class RuntimeEntryTest : public ::testing::Test {
     args.event_handler = &RecordingHandler;
   }
 
-  Runtime rt;
+  PlainMessageBox box{nullptr};  // records the boxes shown, writes nothing
+  Runtime rt{WithBoxes(&box)};
   RuntimeEntryArgs args;
 };
 
@@ -157,6 +166,7 @@ TEST_F(RuntimeEntryTest, ALeakAtShutdownIsSilent) {
   EXPECT_EQ(RuntimeEntry(rt, args), 0);
   EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
   EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
+  EXPECT_EQ(box.shown(), 0);
   EXPECT_FALSE(rt.blocks().exists());   // released all the same
 }
 
@@ -176,12 +186,13 @@ TEST_F(RuntimeEntryTest, ShutdownTurnsTheRunResultIntoTheExitCode) {
   }
 }
 
-TEST_F(RuntimeEntryTest, FailedInitialisationSendsNoExitEvent) {
+TEST_F(RuntimeEntryTest, FailedInitialisationIsShownAndSendsNoExitEvent) {
   // A table of one entry cannot hold the result stack's two blocks.
   rt.blocks().Configure(1, 0xFFFF);
-  ::testing::internal::CaptureStderr();
   EXPECT_EQ(RuntimeEntry(rt, args), rc::kOutOfMemory);
-  (void)::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(box.shown(), 1);
+  // Without a result stack the error box can only show its caption.
+  EXPECT_FALSE(box.last_caption().empty());
   EXPECT_TRUE(seen.events.empty());
 }
 
@@ -189,10 +200,10 @@ TEST_F(RuntimeEntryTest, AnOverlongCommandLineStopsStartUp) {
   // More than the string area holds: start-up ends with the code, no run.
   std::u16string line = u"\\vendalo /X:" + std::u16string(62000, u'a');
   args.command_line = line;
-  ::testing::internal::CaptureStderr();
   Code c = RuntimeEntry(rt, args);
-  (void)::testing::internal::GetCapturedStderr();
   EXPECT_TRUE(IsError(c)) << c;
+  EXPECT_EQ(box.shown(), 1);
+  EXPECT_NE(box.last_text().find(CodeName(c).str()), std::string::npos) << box.last_text();
   EXPECT_TRUE(seen.events.empty());
 }
 
