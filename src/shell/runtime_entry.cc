@@ -70,7 +70,8 @@ Code TakeInCommandLine(Runtime& rt, std::u16string_view wide) {
 Code StartUp(Runtime& rt, const RuntimeEntryArgs& args, const EntryState& entry) {
   if (Code c = InitialiseRuntime(rt)) return c;
   // Step 3: hook 0 (hook::kScreenFieldReader) stays empty until the
-  // screen-field reader exists; the evaluator then takes its fallback.
+  // screen-field reader exists; the variable store then reads its own
+  // variables only (lang/screen_field_hook.h).
   if (Code c = SetLocaleTexts(rt)) return c;
   if (Code c = TakeInCommandLine(rt, args.command_line)) return c;
   return Configure(rt, entry);
