@@ -19,7 +19,7 @@ using EventHandler = Code (*)(Runtime& rt, int event);
 // Start flags (bit values) given by the application entry.
 namespace startflag {
 inline constexpr std::uint8_t kLoadDictionary = 2;            // always load it at start-up
-inline constexpr std::uint8_t kMissingDictionaryIsFine = 4;   // 156 / 164 from the loader are no error
+inline constexpr std::uint8_t kMissingDictionaryIsFine = 4;   // loader 156 / 164: no error
 inline constexpr std::uint8_t kLoadDictionaryIfRenamed = 8;   // when /APNAME: differs from the code
 }  // namespace startflag
 
