@@ -79,6 +79,7 @@ InputEvent HeadlessFrontEnd::Next(bool /*wait*/) {
     pending_.pop_front();
     return e;
   }
+  if (!end_when_used_up_) return InputEvent{};
   if (!final_written_ && !final_screen_.empty()) {
     final_written_ = true;
     if (WriteScreen(final_screen_) != rc::kOk)

@@ -40,6 +40,9 @@ class HeadlessFrontEnd final : public InputSource {
   void Attach(int columns = 80, int rows = 25);
   // The file the screen goes to when the script is used up ("" = none).
   void SetFinalScreenFile(std::string path) { final_screen_ = std::move(path); }
+  // With false, a used-up script reports no input instead of its end, so
+  // that polling loops run dry and the windows stay for inspection (tests).
+  void SetEndWhenUsedUp(bool end) { end_when_used_up_ = end; }
   // Writes the screen now when it was not written at the end of the
   // script yet (for runs that end before their script does).
   [[nodiscard]] Code Finish();
@@ -67,6 +70,7 @@ class HeadlessFrontEnd final : public InputSource {
   std::string final_screen_;
   bool final_written_ = false;
   bool attached_ = false;
+  bool end_when_used_up_ = true;
   int bells_ = 0;
 };
 
