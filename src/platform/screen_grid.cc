@@ -188,7 +188,7 @@ class Renderer {
   void Control(const Window& w, const CellRect& parent_clip) {
     const CellRect r = t_.ToCells(t_.ScreenRect(w.handle));
     const CellRect clip = parent_clip.Intersect(r);
-    const bool disabled = !t_.EffectivelyEnabled(w.handle);
+    const bool disabled = LooksDisabled(w);
     const bool focused = ws_.GetFocus() == w.handle;
     Painter p{grid_, clip};
     switch (w.kind) {
@@ -204,6 +204,14 @@ class Renderer {
       case ControlKind::kCustom: break;
     }
     Body(w, clip);
+  }
+
+  // A control looks disabled when it or a control around it is; a disabled
+  // top-level window (under a message box) keeps its normal look.
+  bool LooksDisabled(const Window& w) const {
+    for (const Window* x = &w; x && x->child; x = t_.Find(x->parent))
+      if (!x->enabled()) return true;
+    return false;
   }
 
   void Static(const Painter& p, const Window& w, const CellRect& r) {
