@@ -13,7 +13,7 @@ namespace vendalo {
 
 namespace {
 
-constexpr int kMaxEndOfInputSteps = 64;
+constexpr int kMaxEndOfInputSteps = 256;
 constexpr std::int32_t kSystemFontHeight = 21;
 constexpr std::int32_t kSystemFontWidth = 6;
 
@@ -383,14 +383,19 @@ void MemoryWindowSystem::AcceptMouse(const InputEvent& e) {
 }
 
 void MemoryWindowSystem::EndOfInput() {
-  if (!boxes_.empty()) {
+  if (queue_.quit()) return;
+  if (++end_steps_ > kMaxEndOfInputSteps) {
+    PostQuit(0);
+    return;
+  }
+  // The innermost box, unless it was answered already and another loop
+  // (run from inside it) is the one asking.
+  if (!boxes_.empty() && !boxes_.back()->done) {
     boxes_.back()->Finish(ClosingAnswer(boxes_.back()->buttons));
     return;
   }
-  if (queue_.quit()) return;
-  ++end_steps_;
   const WindowHandle top = tree_.z_order().empty() ? kNoWindow : tree_.z_order().back();
-  if (top == kNoWindow || top == end_closed_ || end_steps_ > kMaxEndOfInputSteps) {
+  if (top == kNoWindow || top == end_closed_) {
     PostQuit(0);
     return;
   }
