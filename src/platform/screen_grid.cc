@@ -145,6 +145,11 @@ class Renderer {
         title.Text(r.left + 1, r.top, " " + w.text + " ", attr);
       }
     }
+    if (w.kind == ControlKind::kStatic) {
+      // A notice: a top-level "STATIC" shows its text like a label.
+      const CellRect client = t_.ToCells(t_.ScreenClientRect(w.handle));
+      Static(Painter{grid_, screen.Intersect(client)}, w, client);
+    }
     Body(w, screen.Intersect(r));
   }
 
