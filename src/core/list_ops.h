@@ -34,7 +34,12 @@ TextValue ListSetField(Runtime& rt, TextValue list, char s, std::int32_t n, Text
 // without one pair of enclosing quotes.
 std::uint16_t ListFieldWidth(TextValue list, char s, int which);
 
-// The fields of a list as views, in a temporary array on the result stack.
+// The fields of a list as views, in a temporary array on the result stack:
+// one new slot (aligned for TextValue inside it), valid until the caller
+// releases below that slot; each view follows the lifetime of the list.
+// On failure nothing is pushed, `items` is null and `code` says why (the
+// list's own code when it is missing, 145 when the stack is full, 146 when
+// the list has more than 4095 fields).
 struct ListFields {
   const TextValue* items = nullptr;
   std::uint16_t count = 0;
@@ -49,9 +54,11 @@ TextValue ListUnion(Runtime& rt, TextValue a, char sa, TextValue b, char sb);
 TextValue ListMinus(Runtime& rt, TextValue a, char sa, TextValue b, char sb);
 // TextInteger(TextClean(ListField(list, s, n))).
 std::int32_t ListFieldInteger(Runtime& rt, TextValue list, char s, std::uint16_t n);
-// «lo-hi»: lo <= v <= hi (first and last "-" fields).
+// «lo-hi»: lo <= v <= hi (first and last "-" fields); an empty range holds
+// no number.
 bool InRange(TextValue range, std::int32_t v);
-// Number of the first comma field of `ranges` for which InRange holds.
+// Number of the first comma field of `ranges` for which InRange holds (an
+// empty field never does).
 std::uint16_t RangeListFind(TextValue ranges, std::int32_t v);
 
 }  // namespace vendalo

@@ -25,10 +25,15 @@ struct ParamSpan {
 
 ParamSpan ParamFind(Runtime& rt, TextValue options, TextValue key, ParamForm form);
 // View of the value; how 1 removes one pair of enclosing quotes, how 3 gives
-// TextClean of the value (a copy); an absent key gives an empty text.
+// TextClean of the value (a copy, one new slot, made for an absent key
+// too); an absent key gives an empty text.  A missing `options` passes its
+// code through as a missing text.
 TextValue ParamValue(Runtime& rt, TextValue options, TextValue key, int how,
                      ParamForm form = ParamForm::kNormal);
 // Pushes the value as a new temporary, unquoted unless the key contains "%".
+// An absent key pushes an empty temporary and returns 0 (use ParamFind to
+// tell absence apart); 145 when the push fails; a missing `options` pushes
+// nothing and returns its code.
 [[nodiscard]] Code PushParam(Runtime& rt, TextValue options, TextValue key);
 
 }  // namespace vendalo

@@ -20,6 +20,8 @@ struct TextBuilder {
   // Writes `t` at `position` (65535: at the used length); returns a view of
   // the written part, or an empty text when the builder already carries a
   // code or the write would pass the capacity (the builder then takes 153).
+  // A missing `t` gives the builder its code and is returned.  Bytes between
+  // the used length and a later position keep what the buffer held.
   TextValue Append(TextValue t, std::uint16_t position = 0xFFFF);
   TextValue text() const { return TextValue(buffer ? buffer : "", used); }
 };
