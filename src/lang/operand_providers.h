@@ -73,13 +73,15 @@ struct OperandProviders {
   TextValue (*substitute)(Runtime& rt, TextValue text, int flags) = nullptr;
 };
 
-// The evaluator's store: it holds nothing but the providers (evaluation
-// itself keeps its state on the C++ stack and the result stack).
+// The evaluator's store: the providers, and the depth of the evaluations in
+// progress (a guard against runaway nesting; 0 between evaluations).  The
+// evaluation itself keeps its state on the C++ stack and the result stack.
 class EvaluatorStore final : public RuntimeStore {
  public:
   static constexpr StoreId kStoreId = StoreId::kEvaluator;
   explicit EvaluatorStore(Runtime&) {}
   OperandProviders providers;
+  std::uint16_t nesting = 0;
 };
 
 inline OperandProviders& Providers(Runtime& rt) { return rt.store<EvaluatorStore>().providers; }
