@@ -78,6 +78,7 @@ class File {
 
   // Reads up to n bytes at the current position and advances it; *got
   // receives the count, which is 0 at or past the end (not an error).
+  // Fewer than n bytes does not by itself mean the end: only 0 does.
   [[nodiscard]] virtual PlatformError Read(void* buf, std::size_t n, std::size_t* got) = 0;
   // Writes n bytes at the current position (at the end in append mode) and
   // advances it; *put receives the count written, which is n on success.

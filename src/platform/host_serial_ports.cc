@@ -9,41 +9,12 @@
 #include <chrono>
 #include <cstdlib>
 
+#include "platform/host_termios.h"
 #include "platform/serial_ports.h"
 
 namespace vendalo {
 
 namespace {
-
-struct SpeedEntry {
-  std::uint32_t bps;
-  speed_t code;
-};
-
-constexpr SpeedEntry kSpeeds[] = {
-    {50, B50},         {75, B75},         {110, B110},       {134, B134},
-    {150, B150},       {200, B200},       {300, B300},       {600, B600},
-    {1200, B1200},     {1800, B1800},     {2400, B2400},     {4800, B4800},
-    {9600, B9600},     {19200, B19200},   {38400, B38400},   {57600, B57600},
-    {115200, B115200}, {230400, B230400}, {460800, B460800}, {921600, B921600},
-};
-
-bool SpeedCode(std::uint32_t bps, speed_t* code) {
-  for (const SpeedEntry& e : kSpeeds) {
-    if (e.bps == bps) {
-      *code = e.code;
-      return true;
-    }
-  }
-  return false;
-}
-
-std::uint32_t SpeedBps(speed_t code) {
-  for (const SpeedEntry& e : kSpeeds) {
-    if (e.code == code) return e.bps;
-  }
-  return 0;
-}
 
 std::uint64_t NowMs() {
   auto d = std::chrono::steady_clock::now().time_since_epoch();
@@ -90,25 +61,7 @@ class HostSerialPort final : public SerialPort {
     if (fd_ < 0) return perr::kInvalidHandle;
     termios t;
     if (tcgetattr(fd_, &t) != 0) return PlatformErrorFromErrno(errno);
-    LineSettings out;
-    out.speed = SpeedBps(cfgetospeed(&t));
-    switch (t.c_cflag & CSIZE) {
-      case CS5: out.data_bits = 5; break;
-      case CS6: out.data_bits = 6; break;
-      case CS7: out.data_bits = 7; break;
-      default: out.data_bits = 8; break;
-    }
-    if (!(t.c_cflag & PARENB)) {
-      out.parity = Parity::kNone;
-    } else if (t.c_cflag & CMSPAR) {
-      out.parity = (t.c_cflag & PARODD) ? Parity::kMark : Parity::kSpace;
-    } else {
-      out.parity = (t.c_cflag & PARODD) ? Parity::kOdd : Parity::kEven;
-    }
-    out.stop_bits = (t.c_cflag & CSTOPB) ? 2 : 1;
-    out.parity_check = (t.c_iflag & INPCK) != 0;
-    out.hardware_flow = (t.c_cflag & CRTSCTS) != 0;
-    out.software_flow = (t.c_iflag & (IXON | IXOFF)) != 0;
+    LineSettings out = ReadLineSettings(t);
     int lines = 0;
     if (ioctl(fd_, TIOCMGET, &lines) == 0) {
       out.dtr = (lines & TIOCM_DTR) != 0;
@@ -124,36 +77,13 @@ class HostSerialPort final : public SerialPort {
   PlatformError SetLineSettings(const LineSettings& s) override {
     if (fd_ < 0) return perr::kInvalidHandle;
     speed_t speed;
-    if (!SpeedCode(s.speed, &speed)) return perr::kInvalidParameter;
+    if (!TermiosSpeed(s.speed, &speed)) return perr::kInvalidParameter;
     if (s.data_bits < 5 || s.data_bits > 8) return perr::kInvalidParameter;
     if (s.stop_bits != 1 && s.stop_bits != 2) return perr::kInvalidParameter;
     if (static_cast<unsigned>(s.parity) > 4) return perr::kInvalidParameter;
     termios t;
     if (tcgetattr(fd_, &t) != 0) return PlatformErrorFromErrno(errno);
-    // Byte-transparent: no line editing, echo, signals or translation.
-    t.c_iflag &= ~(IGNBRK | BRKINT | PARMRK | ISTRIP | INLCR | IGNCR | ICRNL | IXON | IXOFF |
-                   IXANY | INPCK | IGNPAR);
-    t.c_oflag &= ~OPOST;
-    t.c_lflag &= ~(ECHO | ECHONL | ICANON | ISIG | IEXTEN);
-    t.c_cflag &= ~(CSIZE | PARENB | PARODD | CMSPAR | CSTOPB | CRTSCTS);
-    t.c_cflag |= CLOCAL | CREAD;
-    static constexpr tcflag_t kSizes[4] = {CS5, CS6, CS7, CS8};
-    t.c_cflag |= kSizes[s.data_bits - 5];
-    switch (s.parity) {
-      case Parity::kNone: break;
-      case Parity::kOdd: t.c_cflag |= PARENB | PARODD; break;
-      case Parity::kEven: t.c_cflag |= PARENB; break;
-      case Parity::kMark: t.c_cflag |= PARENB | CMSPAR | PARODD; break;
-      case Parity::kSpace: t.c_cflag |= PARENB | CMSPAR; break;
-    }
-    if (s.stop_bits == 2) t.c_cflag |= CSTOPB;
-    if (s.parity_check) t.c_iflag |= INPCK;
-    if (s.hardware_flow) t.c_cflag |= CRTSCTS;
-    if (s.software_flow) t.c_iflag |= IXON | IXOFF;
-    t.c_cc[VMIN] = 0;
-    t.c_cc[VTIME] = 0;
-    cfsetispeed(&t, speed);
-    cfsetospeed(&t, speed);
+    ApplyLineSettings(s, speed, &t);
     if (tcsetattr(fd_, TCSANOW, &t) != 0) return PlatformErrorFromErrno(errno);
     int dtr = TIOCM_DTR, rts = TIOCM_RTS;
     // Modem lines exist only on real ports; a pseudo-terminal refuses them.
