@@ -40,15 +40,12 @@ inline constexpr int kYears = 4;
 inline constexpr int kAll = 15;  // DatePart: the whole date number
 }  // namespace date_unit
 
-// Bit of _AUXSTAT: an empty date stays blank instead of meaning today.
-inline constexpr std::int16_t kAuxBlankDates = 64;
-
 // What the date operations read besides their arguments.
 struct DateSettings {
   bool day_first = false;        // language ES, FR or IT: day before month
   std::int32_t base_year = 2000;   // _BYEAR
   std::int32_t break_year = 80;    // _BKYEAR
-  bool blank_empty = false;      // bit 64 of _AUXSTAT
+  bool blank_empty = false;      // bit 64 of _AUXSTAT (auxstat::kBlankDate)
   std::int32_t today = 0;        // today's date number
   TextValue month_names;         // comma list of twelve names
   TextValue long_date;           // long date pattern, "[M] [D],[Y]"
