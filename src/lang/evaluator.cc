@@ -738,6 +738,7 @@ FirstOperandInfo FirstOperand(Runtime& rt, TextValue text) {
   TextValue prepared = PrepareExpression(rt, text);
   if (prepared.missing()) {
     info.status = prepared.code();
+    info.text = prepared;
     return info;
   }
   info.text = mark.Return(prepared);

@@ -186,6 +186,7 @@ TEST_F(InterfaceTest, FirstOperand) {
   }
   FirstOperandInfo bad = FirstOperand(rt, "((1)"_tv);
   EXPECT_EQ(bad.status, rc::kLoopFailure);
+  EXPECT_EQ(bad.text.code(), rc::kLoopFailure);
   EXPECT_EQ(rt.results().top(), 0);
   // Nothing was evaluated.
   FirstOperandInfo assign = FirstOperand(rt, "w=1"_tv);
