@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "core/error_messages.h"
 #include "core/error_record.h"
 #include "core/hook_table.h"
 #include "core/list_ops.h"
@@ -63,7 +64,6 @@ Code EvalList(Runtime& rt, TextValue text, Value* out);
 TextValue Sub(TextValue t, std::uint16_t start, std::uint16_t n) {
   return TextValue(t.ptr + start, n);
 }
-TextValue OperandText(const Ctx& c, const Operand& o) { return Sub(c.text, o.start, o.extent()); }
 TextValue OperandName(const Ctx& c, const Operand& o) { return Sub(c.text, o.start, o.length); }
 // The name of an array with its "(" (it stands so in the text).
 TextValue ArrayName(const Ctx& c, const Operand& o) {
@@ -76,6 +76,7 @@ TextValue ParenText(const Ctx& c, const Operand& o) {
 // Adds a line to the error detail, unless the detail already ends with it
 // (an error passing out through nested levels would repeat it).
 void AppendDetail(Runtime& rt, TextValue line) {
+  if (line.len == 0) return;
   TextValue d = ErrorDetail(rt);
   if (d.size() >= line.len && std::memcmp(d.ptr + d.len - line.len, line.ptr, line.len) == 0 &&
       (d.len == line.len || d.ptr[d.len - line.len - 1] == '\n'))
@@ -313,7 +314,9 @@ void ReadValue(Ctx& c, std::uint16_t pos, std::uint8_t before, Value* v) {
     c.status = EvaluateOperand(c, o, v);
     if (c.status == rc::kTypeWarning && before == op::kAssign) c.status = rc::kTypeMismatch;
   }
-  if (c.status >= 128) AppendDetail(c.rt, OperandText(c, o));
+  // The operand's text: for a call or an array its name (a bare
+  // sub-expression has none; the failing expression is added by the list).
+  if (c.status >= 128 && o.length) AppendDetail(c.rt, OperandName(c, o));
 }
 
 // ---- Operators ------------------------------------------------------------
@@ -708,12 +711,34 @@ TextValue TextOrLiteral(Runtime& rt, TextValue text) {
   return mark.Return(EvaluateAsText(rt, text));
 }
 
+Code Validate(Runtime& rt, TextValue text) {
+  ResultMark mark(rt.results());
+  Code r = ConditionTest(rt, text);
+  if (r == 1) return 0;
+  if (r != 0) return SetErrorDetail(rt, r, MessageOfCode(rt, r));
+  // False: the message is a leading text operand followed by a separator.
+  TextValue message;
+  FirstOperandInfo first = FirstOperand(rt, text);
+  const Operand& o = first.operand;
+  if (first.status == 0 && (o.kind & kind::kText) && o.op == op::kNone && o.next > 0 &&
+      (first.text[o.next - 1] == ';' || first.text[o.next - 1] == ',')) {
+    message = EvaluateAsText(rt, Sub(first.text, o.start, o.extent()));
+    if (message.missing()) {
+      message = TextValue();
+    } else if (auto substitute = Providers(rt).substitute) {
+      message = substitute(rt, message, 0);
+    }
+  }
+  return SetErrorDetail(rt, rc::kBadUserData, message);
+}
+
 FirstOperandInfo FirstOperand(Runtime& rt, TextValue text) {
   FirstOperandInfo info;
   ResultMark mark(rt.results());
   TextValue prepared = PrepareExpression(rt, text);
   if (prepared.missing()) {
     info.status = prepared.code();
+    info.text = prepared;
     return info;
   }
   info.text = mark.Return(prepared);

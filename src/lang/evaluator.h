@@ -99,8 +99,9 @@ TextValue TextOrLiteral(Runtime& rt, TextValue text);
 // (used to tell a bare name or literal from a formula).  `text` is the
 // prepared expression, which FirstOperand leaves as one temporary above the
 // caller's mark; the positions of `operand` are offsets into it.  When the
-// text cannot be prepared, `status` is the preparation's code and nothing
-// is left on the result stack; otherwise it is the operand's status.
+// text cannot be prepared, `text` is a missing text, `status` is its code
+// and nothing is left on the result stack; otherwise `status` is the
+// operand's status (lang/operand_reader.h).
 struct FirstOperandInfo {
   Code status = 0;
   TextValue text;
