@@ -112,7 +112,6 @@ PlatformError FaultyFileSystem::Open(std::string_view name, unsigned mode,
 
 PlatformError FaultyFileSystem::OpenStandard(StandardStream which, std::unique_ptr<File>* file) {
   file->reset();
-  if (PlatformError e = plan_->Check(Op::kOpen)) return e;
   std::unique_ptr<File> inner;
   if (PlatformError e = base_->OpenStandard(which, &inner)) return e;
   *file = std::make_unique<FaultyFile>(std::move(inner), plan_);

@@ -18,7 +18,7 @@ namespace vendalo {
 class FaultyFileSystem final : public FileSystem {
  public:
   enum class Op : std::uint8_t {
-    kOpen,  // Open and OpenStandard
+    kOpen,  // Open (the standard streams are never failed)
     kRead,
     kWrite,
     kSeek,

@@ -38,7 +38,8 @@ class MemorySerialPort final : public SerialPort {
   }
   PlatformError SetLineSettings(const LineSettings& l) override {
     if (!s_) return perr::kInvalidHandle;
-    if (l.speed == 0 || l.data_bits < 5 || l.data_bits > 8 || (l.stop_bits != 1 && l.stop_bits != 2) ||
+    if (l.speed == 0 || l.data_bits < 5 || l.data_bits > 8 ||
+        (l.stop_bits != 1 && l.stop_bits != 2) ||
         static_cast<unsigned>(l.parity) > 4) {
       return perr::kInvalidParameter;
     }

@@ -69,7 +69,8 @@ TEST(DeviceNames, Wildcards) {
     bool match;
   } cases[] = {
       {"*", "abc", true},        {"*.*", "abc", true},         {"*.*", "a.b", true},
-      {"*.FD", "clients.fd", true}, {"*.FD", "clients.fdx", false}, {"CL?ENTS.*", "clients.FD", true},
+      {"*.FD", "clients.fd", true},  {"*.FD", "clients.fdx", false},
+      {"CL?ENTS.*", "clients.FD", true},
       {"?", "", false},          {"a*b*c", "aXXbYYc", true},   {"a*b*c", "aXXbYY", false},
       {"abc.*", "abc", true},    {"abc.*", "abcd", false},     {"*x", "x", true},
       {"KV_LANG_*.MSJ", "kv_lang_ES.msj", true},  {"\xE9*", "\xC9", false},  // only A-Z fold
