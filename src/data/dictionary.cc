@@ -84,20 +84,20 @@ std::uint16_t KeyDescriptor::total_length() const {
 
 std::uint16_t FileCount(Runtime& rt) { return Tables(rt).Count(dictslot::kFiles); }
 
-bool GetFile(Runtime& rt, std::uint16_t f, FileEntry* out) {
+bool GetFileEntry(Runtime& rt, std::uint16_t f, FileEntry* out) {
   if (f == 0) return false;
   return ReadElement(rt, dictslot::kFiles, f - 1u, out);
 }
 
-bool GetField(Runtime& rt, std::uint16_t f, std::uint16_t j, FieldEntry* out) {
+bool GetFieldEntry(Runtime& rt, std::uint16_t f, std::uint16_t j, FieldEntry* out) {
   FileEntry e;
-  if (!GetFile(rt, f, &e) || j == 0 || j > e.field_count) return false;
+  if (!GetFileEntry(rt, f, &e) || j == 0 || j > e.field_count) return false;
   return ReadElement(rt, dictslot::kFields, FieldBase(rt, f) + j - 1, out);
 }
 
 bool GetKey(Runtime& rt, std::uint16_t f, std::uint16_t k, KeyDescriptor* out) {
   FileEntry e;
-  if (!GetFile(rt, f, &e) || k == 0 || k > e.key_count) return false;
+  if (!GetFileEntry(rt, f, &e) || k == 0 || k > e.key_count) return false;
   std::uint32_t index = KeyBase(rt, f) + k - 1;
   KeyEntry key;
   KeySegments segs;
@@ -112,17 +112,17 @@ bool GetKey(Runtime& rt, std::uint16_t f, std::uint16_t k, KeyDescriptor* out) {
 
 std::uint16_t RecordLength(Runtime& rt, std::uint16_t f) {
   FileEntry e;
-  return GetFile(rt, f, &e) ? e.record_length : 0;
+  return GetFileEntry(rt, f, &e) ? e.record_length : 0;
 }
 
 std::uint16_t FieldCount(Runtime& rt, std::uint16_t f) {
   FileEntry e;
-  return GetFile(rt, f, &e) ? e.field_count : 0;
+  return GetFileEntry(rt, f, &e) ? e.field_count : 0;
 }
 
 std::uint16_t KeyCount(Runtime& rt, std::uint16_t f) {
   FileEntry e;
-  return GetFile(rt, f, &e) ? e.key_count : 0;
+  return GetFileEntry(rt, f, &e) ? e.key_count : 0;
 }
 
 TextValue FileName(Runtime& rt, std::uint16_t f) {
@@ -142,7 +142,7 @@ TextValue RelationText(Runtime& rt, std::uint16_t f) {
 
 TextValue FieldName(Runtime& rt, std::uint16_t f, std::uint16_t j) {
   FileEntry e;
-  if (!GetFile(rt, f, &e) || j == 0 || j > e.field_count) return TextValue();
+  if (!GetFileEntry(rt, f, &e) || j == 0 || j > e.field_count) return TextValue();
   std::uint32_t index = FieldBase(rt, f) + j - 1;
   if (index >= 0xFFFF) return TextValue();
   return rt.strings().Get(dictslot::kFieldNames, static_cast<std::uint16_t>(index));
@@ -182,7 +182,7 @@ std::uint16_t SetCurrentFile(Runtime& rt, std::uint16_t f) {
 
 Code CheckFileField(Runtime& rt, std::uint16_t f, std::uint16_t j) {
   FileEntry e;
-  if (!GetFile(rt, f, &e)) return OutOfBound(rt, f, j);
+  if (!GetFileEntry(rt, f, &e)) return OutOfBound(rt, f, j);
   if (j == kNoField) return rc::kOk;
   if (j == 0 || j > e.field_count) return OutOfBound(rt, f, j);
   return rc::kOk;
@@ -190,7 +190,7 @@ Code CheckFileField(Runtime& rt, std::uint16_t f, std::uint16_t j) {
 
 std::uint16_t FieldNumberOfName(Runtime& rt, std::uint16_t f, TextValue name) {
   FileEntry e;
-  if (!GetFile(rt, f, &e) || name.missing()) return kNoField;
+  if (!GetFileEntry(rt, f, &e) || name.missing()) return kNoField;
   std::uint32_t base = FieldBase(rt, f);
   for (std::uint16_t j = 1; j <= e.field_count; ++j) {
     std::uint32_t index = base + j - 1;
@@ -311,7 +311,7 @@ Code DeclareFile(Runtime& rt, TextValue name, TextValue folder, std::uint8_t kla
 Code AddField(Runtime& rt, TextValue name, std::uint16_t width, char type) {
   std::uint16_t f = FileCount(rt);
   FileEntry e;
-  if (f == 0 || !GetFile(rt, f, &e)) return rc::kFileOutBound;
+  if (f == 0 || !GetFileEntry(rt, f, &e)) return rc::kFileOutBound;
   if (static_cast<std::uint32_t>(e.record_length) + width > kMaxRecordLength ||
       e.field_count == 0xFFFE)
     return rc::kDataOutBound;
@@ -332,7 +332,7 @@ Code AddField(Runtime& rt, TextValue name, std::uint16_t width, char type) {
 
 Code AddKey(Runtime& rt, std::uint16_t f, const KeyDescriptor& key) {
   FileEntry e;
-  if (!GetFile(rt, f, &e)) return rc::kDataOutBound;
+  if (!GetFileEntry(rt, f, &e)) return rc::kDataOutBound;
   std::uint32_t index = KeyBase(rt, f) + e.key_count;
   if (index >= 0xFFFE || e.key_count >= 0xFFFE) return rc::kDataOutBound;
   KeyEntry entry;
@@ -357,7 +357,7 @@ KeyDescriptor DefaultKey(Runtime& rt, std::uint16_t f) {
   std::uint16_t j = LineField(rt, f);
   if (j == kNoField) j = 1;
   FieldEntry field;
-  if (GetField(rt, f, j, &field))
+  if (GetFieldEntry(rt, f, j, &field))
     key.segment[0].length = static_cast<std::uint16_t>(field.offset + field.width);
   return key;
 }

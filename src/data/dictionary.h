@@ -87,9 +87,9 @@ struct KeyDescriptor {
 
 std::uint16_t FileCount(Runtime& rt);
 // Copies the file table entry of file f; false when f is not declared.
-bool GetFile(Runtime& rt, std::uint16_t f, FileEntry* out);
+bool GetFileEntry(Runtime& rt, std::uint16_t f, FileEntry* out);
 // Copies the entry of field j of file f; false when either is out of range.
-bool GetField(Runtime& rt, std::uint16_t f, std::uint16_t j, FieldEntry* out);
+bool GetFieldEntry(Runtime& rt, std::uint16_t f, std::uint16_t j, FieldEntry* out);
 // Copies key k of file f with its segments; false when either is out of range.
 bool GetKey(Runtime& rt, std::uint16_t f, std::uint16_t k, KeyDescriptor* out);
 // 0 for a file that is not declared.

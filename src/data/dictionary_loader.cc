@@ -7,6 +7,8 @@
 #include "core/text_ops.h"
 #include "data/data_constants.h"
 #include "data/data_io.h"
+#include "data/paths.h"
+#include "data/stream_table.h"
 #include "data/dictionary.h"
 #include "lang/system_variables.h"
 
@@ -109,7 +111,7 @@ Code DictionaryLoader::LoadFile(TextValue prefix, TextValue suffix, bool require
   ResultMark mark(rt_.results());
   TextValue name = rt_.results().PushConcat(prefix, suffix);
   if (name.missing()) return mark.Release(name.code());
-  TextValue found = SearchAlongFolders(rt_, folders_, name);
+  TextValue found = SearchPath(rt_, folders_, name);
   if (found.missing()) return mark.Release(found.code());
   std::uint16_t stream = kNoStream;
   if (found.empty() || OpenDataStream(rt_, found, DataOpen::kReadOnly, &stream) != rc::kOk) {
@@ -122,13 +124,13 @@ Code DictionaryLoader::LoadFile(TextValue prefix, TextValue suffix, bool require
   Code c = rc::kOk;
   for (;;) {
     std::uint16_t line_mark = rt_.results().TakeMark();
-    TextValue line = ReadDataLine(rt_, stream);
+    TextValue line = rt_.store<StreamTable>().ReadLine(stream);
     if (line.missing()) break;
     c = HandleLine(TextSub(line, 0, kMaxDictionaryLine));
     rt_.results().ReleaseTo(line_mark);
     if (c) break;
   }
-  CloseDataStream(rt_, stream);
+  (void)CloseDataStream(rt_, stream);
   return mark.Release(c);
 }
 

@@ -50,7 +50,7 @@ Code ResolveFieldReference(Runtime& rt, TextValue reference, FieldRef* out) {
   if (j == 0) return BadReference(rt, reference);
   out->field = j;
   FieldEntry e;
-  if (GetField(rt, f, j, &e)) out->descriptor = e;
+  if (GetFieldEntry(rt, f, j, &e)) out->descriptor = e;
   return rc::kOk;
 }
 
