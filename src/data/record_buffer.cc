@@ -119,7 +119,10 @@ bool RecordChanged(Runtime& rt, std::uint16_t f) {
 
 TextValue GetField(Runtime& rt, std::uint16_t f, std::uint16_t j, int which) {
   f = Resolve(rt, f);
-  if (CheckFileField(rt, f, j) != rc::kOk) return TextValue::Missing(FieldFailure(rt, f, j));
+  if (Code c = CheckFileField(rt, f, j)) {
+    (void)FieldFailure(rt, f, j);
+    return TextValue::Missing(c);
+  }
   FieldEntry field;
   (void)GetFieldEntry(rt, f, j, &field);
   TextValue record = RecordView(rt, f, which == half::kSaved ? half::kSaved : half::kCurrent);
