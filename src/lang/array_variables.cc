@@ -5,7 +5,7 @@
 #include "core/error_record.h"
 #include "core/runtime.h"
 #include "lang/typed_arrays.h"
-#include "lang/variable_numbers.h"
+#include "lang/numbers.h"
 #include "lang/variable_store.h"
 
 namespace vendalo {
@@ -135,7 +135,7 @@ Code ReadElement(Runtime& rt, TextValue name, std::span<const std::int32_t> subs
   if (a->kind == varkind::kInteger) {
     std::int16_t v;
     std::memcpy(&v, e, 2);
-    pushed = rt.results().PushNumber(varnum::Multiply(v, varnum::Scale(rt)));
+    pushed = rt.results().PushNumber(IntegerToNumber(rt, static_cast<std::int16_t>(v)).value);
   } else {
     pushed = rt.results().PushCopy(TextValue(e, a->width));
   }
@@ -157,8 +157,9 @@ Code AssignElement(Runtime& rt, TextValue name, std::span<const std::int32_t> su
   switch (a->kind) {
     case varkind::kInteger: {
       if (!NumberOf(value, &n)) return Recorded(rt, rc::kTypeMismatch);
-      auto v = static_cast<std::int16_t>(
-          static_cast<std::uint16_t>(varnum::TruncatedDivide(n, varnum::Scale(rt))));
+      // Truncated toward zero (integer variables round instead).
+      const std::int32_t scale = Scale(rt);
+      auto v = static_cast<std::int16_t>(static_cast<std::uint16_t>(scale ? n / scale : 0));
       std::memcpy(e, &v, 2);
       break;
     }

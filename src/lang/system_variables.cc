@@ -6,7 +6,7 @@
 #include "core/runtime.h"
 #include "core/text_ops.h"
 #include "lang/typed_arrays.h"
-#include "lang/variable_numbers.h"
+#include "lang/numbers.h"
 #include "lang/variable_store.h"
 
 namespace vendalo {
@@ -59,7 +59,7 @@ Code DefineItems(Runtime& rt, TextValue definitions) {
     if (KindOfName(name) == varkind::kText)
       value = rt.results().PushCopy(def);
     else
-      value = rt.results().PushNumber(varnum::Multiply(TextInteger(def), varnum::Scale(rt)));
+      value = rt.results().PushNumber(TextIntegerToNumber(rt, def).value);
     if (value.missing()) return value.code();
     Code c = AssignVariable(rt, name, value);
     if (IsError(c)) return c;

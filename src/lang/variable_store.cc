@@ -9,7 +9,7 @@
 #include "lang/screen_field_hook.h"
 #include "lang/system_variables.h"
 #include "lang/typed_arrays.h"
-#include "lang/variable_numbers.h"
+#include "lang/numbers.h"
 
 namespace vendalo {
 
@@ -105,11 +105,11 @@ Code ReadVariable(Runtime& rt, TextValue name) {
       if (answer.missing()) return mark.Release(answer.code());
       switch (kind) {
         case varkind::kInteger:
-          return ReturnNumber(rt, mark, varnum::Multiply(TextInteger(answer), varnum::Scale(rt)));
+          return ReturnNumber(rt, mark, TextIntegerToNumber(rt, answer).value);
         case varkind::kText:
           return mark.Return(answer).code();
         case varkind::kNumber:
-          return ReturnNumber(rt, mark, varnum::TextToScaled(rt, answer));
+          return ReturnNumber(rt, mark, TextToNumber(rt, answer).value);
         default:
           return mark.Release(rc::kSyntaxError);
       }
@@ -119,7 +119,7 @@ Code ReadVariable(Runtime& rt, TextValue name) {
   switch (kind) {
     case varkind::kInteger: {
       std::int32_t v = ref.index == kNoVariable ? 0 : GetStateWord(rt, ref.index);
-      return ReturnNumber(rt, mark, varnum::Multiply(v, varnum::Scale(rt)));
+      return ReturnNumber(rt, mark, IntegerToNumber(rt, static_cast<std::int16_t>(v)).value);
     }
     case varkind::kText: {
       TextValue special = SpecialText(name);
@@ -166,7 +166,7 @@ Code AssignVariable(Runtime& rt, TextValue name, TextValue value) {
 
   Code c = rc::kOk;
   if (kind == varkind::kInteger) {
-    c = SetStateWord(rt, ref.index, varnum::RoundedDivide(n, varnum::Scale(rt)));
+    c = SetStateWord(rt, ref.index, NumberToInteger(rt, n).value);
   } else if (kind == varkind::kNumber) {
     c = rt.store<TypedArrays>().Put(tarray::kNumbers, ref.index, &n, 4);
   } else {
@@ -179,7 +179,7 @@ Code AssignVariable(Runtime& rt, TextValue name, TextValue value) {
 
 Code AssignInteger(Runtime& rt, TextValue name, std::int32_t i) {
   ResultMark mark(rt.results());
-  TextValue v = rt.results().PushNumber(varnum::Multiply(i, varnum::Scale(rt)));
+  TextValue v = rt.results().PushNumber(IntegerToNumber(rt, static_cast<std::int16_t>(i)).value);
   if (v.missing()) return mark.Release(Recorded(rt, v.code()));
   return mark.Release(AssignVariable(rt, name, v));
 }
@@ -191,7 +191,7 @@ Code AssignFromText(Runtime& rt, TextValue name, TextValue value, bool already_n
   bool element = kind == varkind::kArray;
   std::uint16_t value_kind = element ? ElementKindOfName(name) : kind;
   if (IsNumeric(value_kind) && !already_number) {
-    value = rt.results().PushNumber(varnum::TextToScaled(rt, value));
+    value = rt.results().PushNumber(TextToNumber(rt, value).value);
     if (value.missing()) return mark.Release(Recorded(rt, value.code()));
   }
   if (!element) return mark.Release(AssignVariable(rt, name, value));

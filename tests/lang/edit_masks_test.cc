@@ -69,7 +69,7 @@ TEST_F(EditMaskTest, TextMasks) {
     std::string_view mask, value, out;
   } cases[] = {
       {"\\\\\\-\\\\", "12345", "123-45"},
-      {"??/??", "1234", "12/4 "},
+      {"?" "?/??", "1234", "12/4 "},
       {"\\   \\", "abcdefg", "abcde"},
       {"\\\\\\\\", "ab", "ab  "},
   };

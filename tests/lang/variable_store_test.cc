@@ -141,7 +141,8 @@ TEST_F(VariablesTest, IntegerAssignmentRoundsAndKeeps16Bits) {
     std::int32_t stored;
   } cases[] = {
       {250, 3},   {249, 2},   {-250, -3}, {150, 2},  {-150, -2}, {149, 1},
-      {50, 0},    {-50, 0},   {99, 0},    {0, 0},    {100, 1},   {3276700, 32767},
+      // Halves round away from zero also when the quotient is 0.
+      {50, 1},    {-50, -1},  {49, 0},    {99, 1},   {0, 0},     {100, 1},   {3276700, 32767},
       {3276800, -32768},      {6553600, 0},
   };
   for (const Case& c : cases) {
