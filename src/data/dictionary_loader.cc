@@ -31,6 +31,13 @@ std::int32_t ReadDigits(TextValue t) {
   return n;
 }
 
+// Seven digits (blanks allowed before the digits of each number).
+bool IsGroup(TextValue t) {
+  for (std::uint16_t i = 0; i < t.size(); ++i)
+    if (!IsDigit(t[i]) && t[i] != ' ') return false;
+  return t.size() == 7;
+}
+
 bool IsBlankLine(TextValue line) {
   for (std::uint16_t i = 0; i < line.size(); ++i)
     if (line[i] != ' ' && line[i] != '\t' && line[i] != '\r' && line[i] != 26) return false;
@@ -215,10 +222,11 @@ Code DictionaryLoader::HandleKeyLine(std::uint16_t f, TextValue line) {
   KeyDescriptor key;
   std::uint16_t lt = TextFindChar(line, 0, '<', Scan::kPlain);
   if (lt != kNone) {
-    // A group is read when it starts before the line's last character and
-    // is whole; so a closing ">" may be there or not.
+    // A group is read when it starts before the line's last character, is
+    // whole and holds only digits; so a closing ">" may be there or not.
     std::uint32_t at = lt + 1u;
-    while (key.segment_count < kMaxKeySegments && at + 1 < line.size() && at + 7 <= line.size()) {
+    while (key.segment_count < kMaxKeySegments && at + 1 < line.size() && at + 7 <= line.size() &&
+           IsGroup(TextSub(line, static_cast<std::int32_t>(at), 7))) {
       std::int32_t column = ReadDigits(TextSub(line, static_cast<std::int32_t>(at), 4));
       std::int32_t length = ReadDigits(TextSub(line, static_cast<std::int32_t>(at + 4), 3));
       if (column < 1 || length < 0) return BadLine(line);

@@ -14,8 +14,10 @@
 #include "data/paths.h"
 #include "data/record_buffer.h"
 #include "data/record_engine.h"
-#include "data/whole_files.h"
+#include "data/stream_table.h"
 #include "lang/system_variables.h"
+#include "platform/file_system.h"
+#include "platform/platform_defaults.h"
 
 namespace vendalo {
 
@@ -48,6 +50,23 @@ void Abandon(Runtime& rt, std::uint16_t f, OpenFiles::Slot* slot) {
   slot->locked = false;
   slot->temporary = false;
   slot->data_name_len = slot->index_name_len = 0;
+}
+
+// Makes the lock file holding one space.  The creation is exclusive, so
+// of two programs that both found no lock file only one gets it.
+Code MakeLockFile(Runtime& rt, TextValue lock) {
+  std::unique_ptr<File> file;
+  using namespace open_mode;
+  PlatformError e =
+      FilesOf(rt.platform()).Open(lock.view(), kRead | kWrite | kCreate | kExclusive, &file);
+  if (e == perr::kAlreadyExists) return rc::kPermissionDenied;
+  std::size_t put = 0;
+  if (e != perr::kOk || file->Write(" ", 1, &put) != perr::kOk || put != 1) {
+    if (file) (void)file->Close();
+    if (e == perr::kOk) (void)DeleteFile(rt, lock);
+    return rc::kPermissionDenied;
+  }
+  return file->Close() == perr::kOk ? rc::kOk : rc::kPermissionDenied;
 }
 
 Code IndexFailure(Runtime& rt, Code c, TextValue index_name) {
@@ -146,9 +165,9 @@ Code OpenDataFile(Runtime& rt, std::uint16_t f, std::uint8_t mode) {
   slot->temporary = temporary;
 
   if (exclusive) {
-    if (WriteText(rt, lock, kNewFile, " "_tv) != rc::kOk) {
+    if (Code c = MakeLockFile(rt, lock)) {
       Abandon(rt, f, slot);
-      return mark.Release(rc::kPermissionDenied);
+      return mark.Release(c);
     }
     slot->locked = true;
   }

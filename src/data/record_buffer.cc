@@ -10,6 +10,7 @@
 #include "data/dictionary.h"
 #include "data/field_reference.h"
 #include "lang/field_types.h"
+#include "lang/numbers.h"
 
 namespace vendalo {
 
@@ -55,6 +56,39 @@ Code FieldFailure(Runtime& rt, std::uint16_t f, std::uint16_t j) {
   TextValue detail = TextFormat(rt, 64, "(File:%u, Field:%u)", f, j);
   if (detail.present()) (void)SetErrorDetail(rt, rc::kBadFileNumber, detail);
   return rc::kBadFileNumber;
+}
+
+bool IsNumericType(char type) { return type == 'N' || (type >= '1' && type <= '9'); }
+
+// Significant digits before the decimal point, and whether a "-" is there.
+void IntegerDigits(TextValue t, std::uint16_t* digits, bool* negative) {
+  *digits = 0;
+  *negative = false;
+  bool leading = true;
+  for (std::uint16_t i = 0; i < t.size() && t[i] != '.'; ++i) {
+    char c = t[i];
+    if (c == '-') *negative = true;
+    if (c < '0' || c > '9') continue;
+    if (leading && c == '0') continue;
+    leading = false;
+    ++*digits;
+  }
+}
+
+// The stored form of a number keeps every integer digit and the sign of
+// the typed value (the edit mask alone would drop what does not fit).
+bool NumberFits(Runtime& rt, TextValue typed, TextValue stored) {
+  ResultMark mark(rt.results());
+  TextValue clean = CleanTypedNumber(rt, typed);
+  if (clean.missing()) return true;
+  std::uint16_t want = 0, have = 0;
+  bool minus = false, kept_minus = false;
+  IntegerDigits(clean, &want, &minus);
+  IntegerDigits(stored, &have, &kept_minus);
+  bool zero = true;
+  for (std::uint16_t i = 0; i < clean.size(); ++i)
+    if (clean[i] >= '1' && clean[i] <= '9') zero = false;
+  return have >= want && (!minus || zero || kept_minus);
 }
 
 }  // namespace
@@ -119,7 +153,10 @@ bool RecordChanged(Runtime& rt, std::uint16_t f) {
 
 TextValue GetField(Runtime& rt, std::uint16_t f, std::uint16_t j, int which) {
   f = Resolve(rt, f);
-  if (CheckFileField(rt, f, j) != rc::kOk) return TextValue::Missing(FieldFailure(rt, f, j));
+  if (Code c = CheckFileField(rt, f, j)) {
+    (void)FieldFailure(rt, f, j);
+    return TextValue::Missing(c);
+  }
   FieldEntry field;
   (void)GetFieldEntry(rt, f, j, &field);
   TextValue record = RecordView(rt, f, which == half::kSaved ? half::kSaved : half::kCurrent);
@@ -137,6 +174,8 @@ Code SetField(Runtime& rt, std::uint16_t f, std::uint16_t j, TextValue value) {
   (void)GetFieldEntry(rt, f, j, &field);
   ResultMark mark(rt.results());
   TextValue stored = NormaliseInput(rt, field.type, value, field.width);
+  if (stored.present() && IsNumericType(field.type) && !NumberFits(rt, value, stored))
+    stored = TextValue::Missing(rc::kDataOutBound);
   if (stored.missing()) {
     Code c = stored.code();
     (void)RecordError(rt, 1, module::kBufferFld, rc::kBadFileNumber, rc::kBadFileNumber);

@@ -41,8 +41,9 @@ bool RecordChanged(Runtime& rt, std::uint16_t f);
 // The text of field j (its bytes at its offset and width) of the current
 // (which 1) or saved (2) record, copied to the result stack (return
 // convention).  A file or field that fails CheckFileField gives a missing
-// 151 (BADFILENUMBER), recorded under BufferFld with the detail
-// "(File:f, Field:j)"; a buffer of the wrong length a missing 169.
+// 168 (the check's code) and records 151 (BADFILENUMBER) under BufferFld,
+// with the detail "(File:f, Field:j)"; a buffer of the wrong length gives
+// a missing 169.
 TextValue GetField(Runtime& rt, std::uint16_t f, std::uint16_t j, int which = half::kCurrent);
 // Converts `value` to the stored form of the field's type letter and width
 // (NormaliseInput of lang/field_types.h, then cut or padded to the width)
