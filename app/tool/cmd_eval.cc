@@ -39,9 +39,9 @@ Code StartRuntime(Runtime& rt, const std::string& language) {
     return c;
   ResultMark mark(rt.results());
   // A copy: the second message may load the catalog into the string area.
-  TextValue numbers = rt.results().PushCopy(Message(rt, "0019"_tv));
+  TextValue numbers = rt.results().PushCopy(CatalogMessage(rt, "0019"_tv));
   if (numbers.missing()) return numbers.code();
-  TextValue dates = Message(rt, "0117"_tv);
+  TextValue dates = CatalogMessage(rt, "0117"_tv);
   return SetLocaleTexts(rt, numbers, dates);
 }
 
