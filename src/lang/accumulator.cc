@@ -13,6 +13,7 @@
 #include "core/text_ops.h"
 #include "lang/array_variables.h"
 #include "lang/builtin_handlers.h"
+#include "lang/builtin_table.h"
 #include "lang/evaluator.h"
 #include "lang/expression_scan.h"
 #include "lang/numbers.h"
@@ -81,10 +82,6 @@ Code Accumulator(BuiltinCall& call) {
 }
 
 namespace {
-
-// A condition loop that never ends would hang the runtime: after this many
-// rounds FN#ACUM stops with 129 (Loop Failure).
-constexpr std::uint32_t kMaxAccumulateRounds = 1000000;
 
 // The argument text without one pair of parentheses that encloses it whole.
 TextValue Unwrapped(TextValue t) {
@@ -177,9 +174,10 @@ Code ConditionalSum(BuiltinCall& call, TextValue expression, std::int32_t* sum) 
   Runtime& rt = call.rt();
   TextValue condition = Unwrapped(call.Raw(2));
   TextValue repeat = call.count() == 3 ? Unwrapped(call.Raw(3)) : condition;
+  const std::uint32_t limit = rt.store<BuiltinStore>().max_accumulate_rounds;
   Code holds = Holds(rt, condition);
   for (std::uint32_t round = 0; holds == 1; ++round) {
-    if (round == kMaxAccumulateRounds) return SetErrorDetail(rt, rc::kLoopFailure, call.args());
+    if (round == limit) return SetErrorDetail(rt, rc::kLoopFailure, call.args());
     if (Code r = AddValue(rt, expression, sum)) return r;
     holds = Holds(rt, repeat);
   }

@@ -99,6 +99,11 @@ class BuiltinStore final : public RuntimeStore {
   // 0, or 147 for a number outside 1..49.
   [[nodiscard]] Code SetHandler(std::uint16_t number, BuiltinHandler handler);
 
+  // A condition loop of FN#ACUM that never ends would hang the runtime:
+  // after this many rounds it stops with 129 (Loop Failure).
+  static constexpr std::uint32_t kDefaultMaxRounds = 1000000;
+  std::uint32_t max_accumulate_rounds = kDefaultMaxRounds;
+
  private:
   BuiltinHandler handlers_[builtin::kLast + 1] = {};
   ArgumentStack arguments_;
