@@ -146,12 +146,10 @@ Code Time(BuiltinCall& call) {
     TextValue name;
     if (Code r = call.Text(1, TextValue(), &name)) return r;
     ms = FileTime(rt, name, file_time::kWritten, file_time::kMilliseconds);
-  } else if (call.Given(1)) {
+  } else {
     TextValue text;
     if (Code r = call.Text(1, TextValue(), &text)) return r;
-    ms = ParseTime(text);
-  } else {
-    ms = MillisecondsOfDay(ClockOf(rt.platform()).Now());
+    ms = text.empty() ? MillisecondsOfDay(ClockOf(rt.platform()).Now()) : ParseTime(text);
   }
   if (ms < 0) ms = 0;
   ms %= kDayMs;
