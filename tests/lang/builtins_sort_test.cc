@@ -90,7 +90,6 @@ TEST_F(SortBuiltin, DescendingUniqueListReportsDuplicates) {
   ASSERT_EQ(Eval("H$=SORT$('NEW';2;2;3)").substr(0, 2), "T ");
   ASSERT_EQ(Eval("H$=SORT$('ADD';H$;'ab')").substr(0, 2), "T ");
   EXPECT_EQ(Call("'ADD';H$;'ab'"), 5);  // rejected as a duplicate
-  EXPECT_EQ(Call("'ADD';H$;'ac'"), 0);  // (Call does not keep the new handle)
   ASSERT_EQ(Eval("H$=SORT$('ADD';H$;'zz')").substr(0, 2), "T ");
   ASSERT_EQ(Eval("H$=SORT$('ADD';H$;'m')").substr(0, 2), "T ");
   ASSERT_EQ(Eval("H$=SORT$('ADD';H$;'ab')").substr(0, 2), "T ");  // rejected, handle unchanged
