@@ -57,9 +57,9 @@ TextValue TargetFile(Runtime& rt, TextValue name, bool* exists) {
   TextValue found = SearchPath(rt, folders, replaced);
   *exists = found.present() && !found.empty();
   if (found.missing() || *exists) return mark.Return(found);
-  TextValue folder = SplitPath(rt, replaced, part::kFolder);
+  const bool bare = TextFindAny(replaced, 0, "\\/:"_tv, Scan::kPlain) == kNone;
   TextValue first = TextTrim(ListField(folders, ',', 1), 3);
-  if (folder.present() && folder.empty() && !first.empty())
+  if (bare && !first.empty())
     return mark.Return(JoinPath(rt, first, replaced));
   return mark.Return(replaced);
 }
