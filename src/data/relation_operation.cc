@@ -121,7 +121,9 @@ Code RelationOperation(Runtime& rt, std::uint16_t f, std::uint16_t target,
     }
   } else if (!(flags & relflag::kCondition)) {
     const bool found = st == recstat::kPositioned;
-    const bool create = !found && st <= recstat::kEndOfFile && (flags & relflag::kCreate);
+    // A record is never made with a blank key.
+    const bool create = !found && st <= recstat::kEndOfFile && (flags & relflag::kCreate) &&
+                        !TextTrim(key_value).empty();
     if ((found && !update.empty()) || create) {
       // A record read near (status 1 with flag 2) is another record: a new
       // one starts from the key value alone.
@@ -157,7 +159,8 @@ Code UpdateMatching(Runtime& rt, std::uint16_t f, std::uint16_t k, TextValue key
 
   Code st = result ? result : Find(rt, f, k, key, 0);
   if (IsError(st)) result = st;
-  if (!result && st != recstat::kPositioned && (flags & relflag::kCreate)) {
+  if (!result && st != recstat::kPositioned && (flags & relflag::kCreate) &&
+      !TextTrim(key).empty()) {
     Code c = StartRecord(rt, f, k, key);
     if (!c) c = Insert(rt, f);
     if (IsError(c)) {

@@ -49,7 +49,8 @@ inline constexpr std::int32_t kLastKeyPageUp = 23;
 //     - without flag 8: a record found with a text given has the text
 //       evaluated and its changes saved; a record not found (status 1 or
 //       2) with flag 4 starts as a new record holding the key value in its
-//       key fields, has the text evaluated and is inserted (_RELRES 4);
+//       key fields, has the text evaluated and is inserted (_RELRES 4) --
+//       unless the key value is blank: no record is made with a blank key;
 //     - with flag 2 and _SCRSTAT bit 64, after a result of 2 or less: one
 //       step to the previous record (_LASTKEY 23) or the next, and with flag
 //       8 more steps while the text, read as a condition, is false; then
@@ -63,7 +64,8 @@ inline constexpr std::int32_t kLastKeyPageUp = 23;
 
 // Update matching on file f with key k: the file's state is saved; the key
 // text is found; when it is not found and flag 4 is set, a new record with
-// the key text in its key fields is inserted (_RELRES 4); then, while the
+// the key text in its key fields is inserted (_RELRES 4; not for a blank key
+// text); then, while the
 // current record's key starts with the key text: the text is evaluated,
 // the record's changes saved, and the next record read.  The state is put
 // back in every case.  At most as many records as the data file holds are

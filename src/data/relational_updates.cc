@@ -23,6 +23,8 @@ namespace vendalo {
 namespace {
 
 constexpr std::uint16_t kUpdateList = datalist::kUpdateDefinitions;
+// Line filter: the number in columns 1 and 2, the part from column 3.
+constexpr std::uint16_t kFileFilter = 4;
 
 std::uint16_t& OwnedStrings(Runtime& rt, std::uint16_t f) {
   return rt.store<ScanStore>().update_strings[f - 1];
@@ -54,8 +56,10 @@ Code TakeLines(Runtime& rt, std::uint16_t first, std::uint16_t base) {
       if (line.missing()) {
         result = line.code();
       } else {
-        std::int32_t u = LineFilterNumber(line, 1);
-        TextValue text = TextTrimSet(LineFilterPart(line, 1), " \t"_tv, 1);
+        // The queued part starts at the update number (two columns), the
+        // same split as the file number and the rest of the line.
+        std::int32_t u = LineFilterNumber(line, kFileFilter);
+        TextValue text = TextTrimSet(LineFilterPart(line, kFileFilter), " \t"_tv, 1);
         if (u >= 0 && std::int32_t{base} + u < StringArea::kStrings)
           result = AddToUpdate(rt, static_cast<std::uint16_t>(base + u), text);
       }
@@ -135,7 +139,7 @@ Code LoadUpdates(Runtime& rt, std::uint16_t f, TextValue selection) {
   Code c = rc::kOk;
   if (!found.empty()) {
     const std::uint16_t first = sa.Count(strlist::kLineQueue);
-    std::uint16_t lines = ReadLines(rt, found, 4, f);
+    std::uint16_t lines = ReadLines(rt, found, kFileFilter, f);
     c = TakeLines(rt, first, base);
     if (lines == 0xFFFF && !c) c = rc::kLoadStrError;
   }
