@@ -51,7 +51,8 @@ std::uint16_t SnapshotDepth(Runtime& rt);
 
 // Pops snapshots until `depth` are left and, when any was popped, applies
 // the new top (or closes every file when none is left).  Used to undo the
-// snapshots that a script pushed.  0, or the first code of 128 or above.
+// snapshots that a script pushed.  0 when nothing was popped, else as
+// ApplySnapshot.
 [[nodiscard]] Code RestoreSnapshotsTo(Runtime& rt, std::uint16_t depth);
 
 }  // namespace vendalo

@@ -42,11 +42,11 @@ std::uint16_t LocateOperation(TextValue word);
 // The combined record operation of FILELOCATE on file f:
 //  1. With save-phase bits: a file on no record (last status above 1) with
 //     bit 0x0200 gives 5 when bit 0x0100 is missing (nothing is written),
-//     else the 0x0200 bit is dropped; a save of changes (kind 7) on no
-//     record has nothing to write and runs no relational updates.  Then
-//     the save phase, with the file's relational updates (loaded on first
-//     use) and its default selection.  After an insert or a save the saved
-//     record equals the current one.
+//     else the 0x0200 bit is dropped, which turns a save of changes (kind
+//     7) into an insert (kind 5): the record typed after NEW is stored by
+//     the next move.  Then the save phase, with the file's relational
+//     updates (loaded on first use) and its default selection.  After an
+//     insert or a save the saved record equals the current one.
 //  2. Below 122: a result of 5 or more re-reads the current record; code 0
 //     gives the file's last status; a navigation byte moves by it (its
 //     status goes to _IER); save-phase bits without one set _IER to 0.

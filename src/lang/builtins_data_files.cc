@@ -119,11 +119,9 @@ Code RunRecordOperation(Runtime& rt, std::uint16_t f, std::uint16_t operation) {
       if (!(op & savebit::kApplyUpdates)) return mark.Release(recstat::kBadKey);
       op &= static_cast<std::uint16_t>(~savebit::kUndoUpdates);
     }
+    // Without the 0x0200 bit a save (kind 7) is an insert (kind 5): a new
+    // record typed after NEW is stored by the next move.
     const std::uint16_t kind = op & savebit::kKindMask;
-    // Nothing is written for a record that is not there, so nothing may be
-    // applied for it either.
-    if (kind == savebit::kSave && control->last_status != recstat::kPositioned)
-      op |= savebit::kNoUpdates;
     TextValue selection = UpdatesOf(rt, f);
     if (selection.missing()) return mark.Release(selection.code());
     result = SavePhase(rt, op, f, selection, TextValue());
