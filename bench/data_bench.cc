@@ -137,8 +137,9 @@ class Engine {
 };
 
 void PerOp(benchmark::State& state, double ops_per_iteration) {
-  state.counters["per_op"] = benchmark::Counter(
-      ops_per_iteration, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  state.counters["per_op"] =
+      benchmark::Counter(ops_per_iteration, benchmark::Counter::kIsIterationInvariantRate |
+                                                benchmark::Counter::kInvert);
 }
 
 // A folder holding the 100,000-record file, made once.
@@ -273,7 +274,9 @@ class Sql {
     sqlite3_close(db_);
   }
   bool ok() const { return ok_; }
-  bool Exec(const char* sql) { return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK; }
+  bool Exec(const char* sql) {
+    return sqlite3_exec(db_, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+  }
   bool Insert(const std::string& code, const std::string& name) {
     return Run1(insert_, code, &name) == SQLITE_DONE;
   }

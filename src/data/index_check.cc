@@ -87,7 +87,9 @@ Code CheckIndexAgainstData(Runtime& rt, std::uint16_t f, IndexCheckReport* repor
   std::uint32_t got = 0;
   if (!records.empty()) ReadDataAt(rt, data, 0, records.data(), size - size % length, &got);
   (void)CloseDataStream(rt, data);
-  auto record = [&](std::uint32_t r) { return records.data() + static_cast<std::size_t>(r) * length; };
+  auto record = [&](std::uint32_t r) {
+    return records.data() + static_cast<std::size_t>(r) * length;
+  };
 
   std::vector<std::uint32_t> free_list;
   std::vector<std::vector<std::uint32_t>> lists(file.key_count);
@@ -99,7 +101,8 @@ Code CheckIndexAgainstData(Runtime& rt, std::uint16_t f, IndexCheckReport* repor
     std::vector<std::uint32_t> header;
     bool ok = isize == 0 || (isize >= kIndexHeaderBytes && ReadWords(rt, index, 0, 2, &header));
     if (!ok) {
-      findings.Add("index size", true, "index file: " + Num(isize) + " bytes, shorter than its header");
+      findings.Add("index size", true,
+                   "index file: " + Num(isize) + " bytes, shorter than its header");
     } else if (isize > 0) {
       std::uint64_t want = kIndexHeaderBytes + 4ull * header[0] + 4ull * header[1] * file.key_count;
       if (want != isize) {
@@ -168,7 +171,8 @@ Code CheckIndexAgainstData(Runtime& rt, std::uint16_t f, IndexCheckReport* repor
   }
   for (std::uint32_t r : free_list) {
     if (r >= n_records) {
-      findings.Add("out of range", true, "free list: record " + Num(r) + " is beyond the data file");
+      findings.Add("out of range", true,
+                   "free list: record " + Num(r) + " is beyond the data file");
       continue;
     }
     if (freed[r]++) findings.Add("free doubled", true, "free list: record " + Num(r) + " twice");

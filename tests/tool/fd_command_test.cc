@@ -67,7 +67,9 @@ TEST_F(FdCommandTest, ListsFilesFieldsAndKeys) {
             "  field 2 NAME A6 at 4\n"
             "  key 1: 0+4  (4 bytes)\n"
             "  key 2: 4+6  (6 bytes)\n");
-  EXPECT_EQ(Run("list XX"), "fd: dictionary XXDICC.DAT: 164 File Not Found (XXDICC.DAT[\\\\apps\\\\demo])\n<exit 1>");
+  EXPECT_EQ(
+      Run("list XX"),
+      "fd: dictionary XXDICC.DAT: 164 File Not Found (XXDICC.DAT[\\\\apps\\\\demo])\n<exit 1>");
 }
 
 TEST_F(FdCommandTest, DumpsInKeyOrderAndMarksDeletedRecords) {
