@@ -135,12 +135,14 @@ Code ClearRecord(Runtime& rt, std::uint16_t f, int which) {
 
 Code KeepRecord(Runtime& rt, std::uint16_t f) {
   f = Resolve(rt, f);
-  return EditBuffer(rt, f, [](char* b, std::uint16_t length) { std::memcpy(b + length, b, length); });
+  return EditBuffer(rt, f,
+                    [](char* b, std::uint16_t length) { std::memcpy(b + length, b, length); });
 }
 
 Code UndoRecord(Runtime& rt, std::uint16_t f) {
   f = Resolve(rt, f);
-  return EditBuffer(rt, f, [](char* b, std::uint16_t length) { std::memcpy(b, b + length, length); });
+  return EditBuffer(rt, f,
+                    [](char* b, std::uint16_t length) { std::memcpy(b, b + length, length); });
 }
 
 bool RecordChanged(Runtime& rt, std::uint16_t f) {

@@ -15,7 +15,12 @@
 //
 // Consistency: an operation that fails (a short read or write) leaves the
 // in-memory index as it was before the operation, so a later close never
-// saves an index that points at records that were not written.
+// saves an index that points at records that were not written.  The list
+// entries of a record that is changed or deleted are found by the key
+// values of the record as it stands in the data file: the run of equal
+// keys is found by bisection and searched for the record number (and, should
+// the record not be in that run, the whole list is walked), so the entry
+// taken out is always exactly that record's.
 //
 // Results: a status of recstat (0 positioned, 1 not found, 2 end of file,
 // 3 new record, 6 repeated key), stored as the file's last status by the

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,6 +48,17 @@ inline std::string KeyLine(int n, std::vector<std::pair<int, int>> segments, boo
   }
   return close ? line + ">" : line;
 }
+// Rounds of the random-input tests: `normal`, or VENDALO_FUZZ_ROUNDS when
+// set (to run them long by hand); the seed may be moved with VENDALO_FUZZ_SEED.
+inline int FuzzRounds(int normal) {
+  const char* v = std::getenv("VENDALO_FUZZ_ROUNDS");
+  return v && std::atoi(v) > 0 ? std::atoi(v) : normal;
+}
+inline std::uint32_t FuzzSeed(std::uint32_t normal) {
+  const char* v = std::getenv("VENDALO_FUZZ_SEED");
+  return v ? static_cast<std::uint32_t>(std::strtoul(v, nullptr, 10)) : normal;
+}
+
 inline std::string Lines(const std::vector<std::string>& lines) {
   std::string out;
   for (const auto& l : lines) out += l + "\r\n";

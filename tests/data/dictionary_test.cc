@@ -255,11 +255,12 @@ class LookupTest : public DataFilesTest {
   void SetUp() override {
     DataFilesTest::SetUp();
     Lines rel = {"61:2R1K3=CODE{1}:12R1K9=X:2R2K4=Y"};
-    ASSERT_EQ(Load({FileLine("clients"), FieldLine(6, 'A', "CODE"), FieldLine(30, 'A', "NAME"),
-                    FieldLine(8, '2', "BALANCE"), KeyLine(1, {{1, 6}}), KeyLine(1, {{7, 10}, {1, 6}}),
-                    KeyLine(1, {{50, 2}}), FileLine("items"), FieldLine(4, 'A', "ITEM")},
-                   &rel),
-              0);
+    ASSERT_EQ(
+        Load({FileLine("clients"), FieldLine(6, 'A', "CODE"), FieldLine(30, 'A', "NAME"),
+              FieldLine(8, '2', "BALANCE"), KeyLine(1, {{1, 6}}), KeyLine(1, {{7, 10}, {1, 6}}),
+              KeyLine(1, {{50, 2}}), FileLine("items"), FieldLine(4, 'A', "ITEM")},
+             &rel),
+        0);
   }
 };
 
@@ -299,7 +300,8 @@ TEST_F(LookupTest, KeyFieldsValuesAndLengths) {
   ASSERT_EQ(count, 2);
   EXPECT_EQ(fields[0], 2);
   EXPECT_EQ(fields[1], 1);
-  EXPECT_EQ(KeyFields(*rt, 1, 3, fields, &count), rc::kInternalError) << "starts past the last field";
+  EXPECT_EQ(KeyFields(*rt, 1, 3, fields, &count), rc::kInternalError)
+      << "starts past the last field";
   EXPECT_EQ(KeyFields(*rt, 1, 4, fields, &count), rc::kDataOutBound);
 
   std::string record = "C00001Smith     x                   00001234";
@@ -349,7 +351,9 @@ TEST_F(LookupTest, FieldReferences) {
     if (c.code) continue;
     EXPECT_EQ(ref.file, c.file);
     EXPECT_EQ(ref.field, c.field);
-    if (c.field == 0) EXPECT_EQ(ref.descriptor.type, 'N');
+    if (c.field == 0) {
+      EXPECT_EQ(ref.descriptor.type, 'N');
+    }
   }
   FieldRef ref;
   ASSERT_EQ(ResolveFieldReference(*rt, "BALANCE{1}"_tv, &ref), 0);
@@ -377,13 +381,14 @@ TEST_F(LookupTest, PhysicalNames) {
 // Random dictionary lines: every outcome is a code, never a crash, and the
 // tables stay readable.
 TEST_F(DictionaryTest, RandomLinesGiveCodesNotCrashes) {
-  std::uint32_t seed = 12345;
+  std::uint32_t seed = testing_support::FuzzSeed(12345);
   auto next = [&seed]() {
     seed = seed * 1664525u + 1013904223u;
     return seed >> 8;
   };
   const char alphabet[] = "0123456789*$<>: {}ANBX\t";
-  for (int round = 0; round < 300; ++round) {
+  const int rounds = testing_support::FuzzRounds(300);
+  for (int round = 0; round < rounds; ++round) {
     SetUp();
     Lines lines;
     int count = static_cast<int>(next() % 40);

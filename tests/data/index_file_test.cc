@@ -133,13 +133,14 @@ TEST_F(IndexFileTest, DamagedIndexFilesAreRefusedAndLeftAlone) {
 }
 
 TEST_F(IndexFileTest, RandomIndexImagesGiveCodesAndNoWrites) {
-  std::uint32_t seed = 4242;
+  std::uint32_t seed = testing_support::FuzzSeed(4242);
   auto next = [&seed]() {
     seed = seed * 1664525u + 1013904223u;
     return seed >> 8;
   };
   int opened = 0;
-  for (int round = 0; round < 400; ++round) {
+  const int rounds = testing_support::FuzzRounds(400);
+  for (int round = 0; round < rounds; ++round) {
     SetUp();
     int records = static_cast<int>(next() % 6);
     Put(DataName("clients"), ClientData(records) + std::string(next() % 3 == 0 ? 7 : 0, 'p'));

@@ -28,8 +28,9 @@ class RecordEngineTest : public EngineTest {
 
 TEST_F(RecordEngineTest, EmptyFileNavigation) {
   OpenClients();
-  for (std::uint16_t flags : {navflag::kTop, navflag::kBottom, navflag::kNext, navflag::kPrevious,
-                              std::uint16_t{0}, std::uint16_t(navflag::kNext | navflag::kReadNear)}) {
+  for (std::uint16_t flags :
+       {navflag::kTop, navflag::kBottom, navflag::kNext, navflag::kPrevious, std::uint16_t{0},
+        std::uint16_t(navflag::kNext | navflag::kReadNear)}) {
     ASSERT_EQ(SetRecord(*rt, kClients, half::kBoth, "junk"_tv), 0);
     EXPECT_EQ(Navigate(*rt, kClients, flags), recstat::kEndOfFile) << flags;
     EXPECT_EQ(Rec(kClients, half::kBoth), kBlank) << flags;
@@ -270,7 +271,7 @@ TEST_F(RecordEngineTest, FreeListRoomOnTheSixtyFifthDelete) {
 TEST_F(RecordEngineTest, RandomOperationsAgreeWithAModel) {
   OpenClients();
   std::map<std::uint32_t, std::pair<std::string, std::string>> model;  // record -> code, name
-  std::uint32_t seed = 99;
+  std::uint32_t seed = testing_support::FuzzSeed(99);
   auto next = [&seed]() {
     seed = seed * 1103515245u + 12345u;
     return (seed >> 16) & 0x7FFF;
@@ -300,7 +301,8 @@ TEST_F(RecordEngineTest, RandomOperationsAgreeWithAModel) {
     EXPECT_TRUE(order(k1, List(kClients, 1)));
     EXPECT_TRUE(order(k2, List(kClients, 2)));
   };
-  for (int step = 0; step < 600; ++step) {
+  const int steps = testing_support::FuzzRounds(600);
+  for (int step = 0; step < steps; ++step) {
     int op = static_cast<int>(next() % 10);
     std::string code = "C" + std::to_string(next() % 50);
     std::string name = "N" + std::to_string(next() % 20);
@@ -312,12 +314,15 @@ TEST_F(RecordEngineTest, RandomOperationsAgreeWithAModel) {
       ASSERT_EQ(SetCurrentKey(*rt, kClients, 1 + next() % 2), 0);
       ASSERT_EQ(Navigate(*rt, kClients, navflag::kTop), 0);
       std::uint32_t skip = next() % model.size();
-      for (std::uint32_t i = 0; i < skip; ++i) ASSERT_EQ(Navigate(*rt, kClients, navflag::kNext), 0);
+      for (std::uint32_t i = 0; i < skip; ++i)
+        ASSERT_EQ(Navigate(*rt, kClients, navflag::kNext), 0);
       std::uint32_t r = CurrentRecordNumber(*rt, kClients);
       ASSERT_TRUE(model.count(r));
       if (op < 8) {
         ASSERT_EQ(SetField(*rt, kClients, 1, TextValue::Of(code)), 0);
-        if (op == 7) ASSERT_EQ(SetField(*rt, kClients, 2, TextValue::Of(name)), 0);
+        if (op == 7) {
+          ASSERT_EQ(SetField(*rt, kClients, 2, TextValue::Of(name)), 0);
+        }
         ASSERT_EQ(SaveRecordChanges(*rt, kClients), 0);
         model[r].first = code;
         if (op == 7) model[r].second = name;
