@@ -2,12 +2,11 @@
 
 #include "core/catalog.h"
 #include "core/list_ops.h"
-#include "core/option_params.h"
 #include "core/result_stack.h"
 #include "core/runtime.h"
 #include "core/text_ops.h"
 #include "lang/system_variables.h"
-#include "report/print_to_file_mode.h"
+#include "shell/command_line.h"
 
 namespace vendalo {
 
@@ -26,22 +25,13 @@ std::uint16_t HeldTo16Bits(std::int32_t v) {
   return v > 0xFFFF ? 0xFFFF : static_cast<std::uint16_t>(v);
 }
 
-// Reads one number option into *value; false when the option is absent.
-// A result-stack failure is reported through *code.
-bool NumberOption(Runtime& rt, TextValue options, TextValue key, std::uint16_t* value,
-                  Code* code) {
-  ParamSpan span = ParamFind(rt, options, key, ParamForm::kNormal);
-  if (span.code == rc::kUnstated) return false;
-  if (span.code != rc::kOk) {
-    *code = span.code;
-    return false;
-  }
+// Reads one number option into *value; false when it is not given (or the
+// result stack is full, which *code then tells).
+bool NumberOption(Runtime& rt, TextValue spec, TextValue key, std::uint16_t* value, Code* code) {
   ResultMark mark(rt.results());
-  TextValue v = TextClean(rt, TextValue(options.ptr + span.start, span.length));
-  if (v.missing()) {
-    *code = v.code();
-    return false;
-  }
+  TextValue v = OptionValueIn(rt, spec, key);
+  if (v.missing()) *code = v.code();
+  if (v.empty()) return false;
   *value = HeldTo16Bits(TextInteger(v));
   return true;
 }
@@ -70,15 +60,12 @@ Code ParseDeviceSpec(Runtime& rt, TextValue spec, DeviceSpec* out) {
   if (code) return code;
 
   ResultMark mark(rt.results());
-  ParamSpan span = ParamFind(rt, spec, "VW"_tv, ParamForm::kNormal);
-  if (span.code == rc::kOk) {
-    TextValue v = TextClean(rt, TextValue(spec.ptr + span.start, span.length));
-    if (v.missing()) return v.code();
-    v = TextTrim(v);
+  TextValue v = OptionValueIn(rt, spec, "VW"_tv);
+  if (v.missing()) return v.code();
+  v = TextTrim(v);  // a quoted value keeps its blanks
+  if (!v.empty()) {
     TextValue yes = ListField(CatalogMessageNumber(rt, kYesNoMessage), ',', 1);
-    out->view = !v.empty() && TextFindChar(yes, 0, v[0], Scan::kPlain) != kNone;
-  } else if (span.code != rc::kUnstated) {
-    return span.code;
+    out->view = TextFindChar(yes, 0, v[0], Scan::kPlain) != kNone;
   }
   return rc::kOk;
 }
@@ -108,6 +95,10 @@ std::uint8_t DeviceKindOf(TextValue name, bool print_to_file, bool platform_prin
 std::uint8_t DeviceKind(Runtime& rt, TextValue name) {
   return DeviceKindOf(name, PrintToFileMode(rt),
                       TestStateBits(rt, sysvar::kSysCompat, kSysCompatPlatformPrinter));
+}
+
+bool PrintToFileMode(Runtime& rt) {
+  return OptionPosition(rt, opt::kMode, kModeValues) == kModePrintToFile;
 }
 
 std::uint16_t PrinterTypeOf(TextValue name) { return ListFind(kPrinterTypeNames, name, ','); }

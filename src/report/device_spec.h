@@ -3,8 +3,9 @@
 // stands for.
 //
 // The name is the text before the first of "/LP", "/WD", "/ST" and "/VW"
-// (exact case), trimmed; an empty name is "CON".  The options are option
-// parameters (NAME:value or NAME=value, core/option_params.h):
+// (exact case), trimmed; an empty name is "CON".  The options are read as
+// the command line's options are (NAME:value or NAME=value, values cleaned;
+// shell/command_line.h):
 //   LP  lines per page (0: no paging)     WD  width in columns (0: no width)
 //   ST  line step (default 1)             VW  view the output when closed
 // LP and WD default to the printer table (report/printer_table.h).
@@ -56,11 +57,10 @@ struct DeviceSpec {
 // The device name of a specification (a view; "CON" when empty).
 TextValue DeviceSpecName(TextValue spec);
 
-// Takes a specification apart.  Option values are cleaned (TextClean:
-// trimmed, one pair of quotes removed); numbers are read as decimal
-// integers held to 0..65535 (no digits: 0); VW is on when its value begins
-// with one of the characters of the first comma field of catalog text 0011
-// ("Yy").  0, or the code of a missing `spec`, or 145 when the result stack
+// Takes a specification apart.  An option with an empty value counts as
+// not given; numbers are read as decimal integers held to 0..65535 (no
+// digits: 0); VW is on when its value begins with one of the characters of
+// the first comma field of catalog text 0011 ("Yy").  0, or the code of a missing `spec`, or 145 when the result stack
 // is full.  Leaves the result stack as it found it.  `out->name` lives as
 // long as `spec`; reading VW may load the message catalog, which changes
 // the string area, so a `spec` that lies there must be copied first.
@@ -78,9 +78,14 @@ TextValue DeviceSpecName(TextValue spec);
 //   anything else                                     plain file (1)
 // each with kAny added.
 std::uint8_t DeviceKindOf(TextValue name, bool print_to_file, bool platform_printer);
-// DeviceKindOf with the runtime's settings: /MODE:PRNTOFILE on the command
-// line and bit 128 of _SYSCOMPAT.
+// DeviceKindOf with the runtime's settings: PrintToFileMode and bit 128 of
+// _SYSCOMPAT.
 std::uint8_t DeviceKind(Runtime& rt, TextValue name);
+
+// Whether printing goes to a file: the option /MODE:PRNTOFILE of the
+// command line.  With it every serial device becomes a file with printer
+// codes, and every device with printer codes writes to "unixprn.txt".
+bool PrintToFileMode(Runtime& rt);
 
 // 1 to 6 for LPT1 to LPT6 (exact), else 0.
 std::uint16_t PrinterTypeOf(TextValue name);

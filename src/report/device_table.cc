@@ -1,6 +1,10 @@
 #include "report/device_table.h"
 
+#include "report/popup_text.h"
+
 namespace vendalo {
+
+DeviceTable::DeviceTable(Runtime&) {}
 
 DeviceTable::~DeviceTable() {
   for (auto& port : serial_) {
@@ -28,6 +32,10 @@ PlatformError DeviceTable::ReleaseSerialSlot(std::uint16_t slot) {
   PlatformError e = serial_[slot]->Close();
   serial_[slot].reset();
   return e;
+}
+
+void DeviceTable::set_own_popup_screen(std::unique_ptr<PopupScreen> screen) {
+  own_popup_screen_ = std::move(screen);
 }
 
 std::uint16_t DeviceTable::serial_in_use() const {

@@ -26,7 +26,7 @@ class DeviceTable final : public RuntimeStore {
   // many milliseconds gives up (report/serial_device.h).
   static constexpr std::uint32_t kSerialWriteLimitMs = 1000;
 
-  explicit DeviceTable(Runtime&) {}
+  explicit DeviceTable(Runtime&);
   ~DeviceTable() override;
   DeviceTable(const DeviceTable&) = delete;
   DeviceTable& operator=(const DeviceTable&) = delete;
@@ -48,10 +48,13 @@ class DeviceTable final : public RuntimeStore {
   bool printer_table_built() const { return printer_table_built_; }
   void set_printer_table_built(bool on) { printer_table_built_ = on; }
 
-  // The screen the popup text box is shown on (not owned; null: none, and
-  // popups show nothing).  See report/popup_text.h.
+  // The screen the popup text box is shown on (not owned; null: the one
+  // made on the platform's window system, if any).  See report/popup_text.h.
   PopupScreen* popup_screen() const { return popup_screen_; }
   void set_popup_screen(PopupScreen* screen) { popup_screen_ = screen; }
+  // The popup screen this table made itself (owned), or null.
+  PopupScreen* own_popup_screen() const { return own_popup_screen_.get(); }
+  void set_own_popup_screen(std::unique_ptr<PopupScreen> screen);
   bool popup_shown() const { return popup_shown_; }
   void set_popup_shown(bool on) { popup_shown_ = on; }
 
@@ -60,6 +63,7 @@ class DeviceTable final : public RuntimeStore {
   std::uint32_t serial_write_limit_ms_ = kSerialWriteLimitMs;
   bool printer_table_built_ = false;
   PopupScreen* popup_screen_ = nullptr;
+  std::unique_ptr<PopupScreen> own_popup_screen_;
   bool popup_shown_ = false;
 };
 

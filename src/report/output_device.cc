@@ -15,7 +15,6 @@
 #include "platform/platform_defaults.h"
 #include "report/device_spec.h"
 #include "report/device_translation.h"
-#include "report/print_to_file_mode.h"
 #include "report/printer_table.h"
 #include "report/serial_device.h"
 

@@ -1,9 +1,11 @@
 #include "report/popup_text.h"
 
 #include <algorithm>
+#include <memory>
 
 #include "core/runtime.h"
 #include "report/device_table.h"
+#include "report/window_popup_screen.h"
 
 namespace vendalo {
 
@@ -29,9 +31,26 @@ PopupBox PopupBoxFor(TextValue text, const PopupMetrics& m) {
   return box;
 }
 
+namespace {
+
+// The registered screen, else one on the platform's window system (made on
+// first use), else none.
+PopupScreen* ScreenOf(Runtime& rt) {
+  DeviceTable& devices = rt.store<DeviceTable>();
+  if (devices.popup_screen()) return devices.popup_screen();
+  if (!devices.own_popup_screen() && rt.platform().windows) {
+    devices.set_own_popup_screen(std::make_unique<WindowPopupScreen>(*rt.platform().windows));
+  }
+  return devices.own_popup_screen();
+}
+
+}  // namespace
+
 void SetPopupScreen(Runtime& rt, PopupScreen* screen) {
   DeviceTable& devices = rt.store<DeviceTable>();
-  if (devices.popup_screen() && devices.popup_shown()) devices.popup_screen()->Remove();
+  if (devices.popup_shown()) {
+    if (PopupScreen* old = ScreenOf(rt)) old->Remove();
+  }
   devices.set_popup_screen(screen);
   devices.set_popup_shown(false);
 }
@@ -39,7 +58,7 @@ void SetPopupScreen(Runtime& rt, PopupScreen* screen) {
 Code ShowPopupText(Runtime& rt, TextValue text) {
   if (text.missing()) return text.code();
   DeviceTable& devices = rt.store<DeviceTable>();
-  if (PopupScreen* screen = devices.popup_screen()) {
+  if (PopupScreen* screen = ScreenOf(rt)) {
     Code c = screen->Show(PopupBoxFor(text, screen->Metrics()), text);
     if (c) return c;
   }
@@ -50,7 +69,7 @@ Code ShowPopupText(Runtime& rt, TextValue text) {
 void RemovePopupText(Runtime& rt) {
   DeviceTable& devices = rt.store<DeviceTable>();
   if (!devices.popup_shown()) return;
-  if (PopupScreen* screen = devices.popup_screen()) screen->Remove();
+  if (PopupScreen* screen = ScreenOf(rt)) screen->Remove();
   devices.set_popup_shown(false);
 }
 

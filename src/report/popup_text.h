@@ -5,12 +5,11 @@
 // Geometry: the box is as wide as its longest line in grid cells (at most
 // the screen width less 10 pixels) and as high as its lines plus 3 cells.
 //
-// The box is drawn by a PopupScreen registered in the device table.  The
-// window system is not part of this build yet, so nothing registers one by
-// default: without a screen the popup is remembered as shown and nothing is
-// drawn (nothing is written to the terminal either, which may belong to the
-// terminal front end).  A window-system screen implements PopupScreen with
-// a STATIC window of its own.
+// The box is drawn by a PopupScreen: the one registered with
+// SetPopupScreen, else a WindowPopupScreen on the platform's window system
+// (report/window_popup_screen.h).  Without either, the popup is remembered
+// as shown and nothing is drawn; nothing is written to the terminal, which
+// may belong to the terminal front end.
 #pragma once
 
 #include <cstdint>
@@ -58,7 +57,8 @@ class PopupScreen {
 // belongs to the line break).
 PopupBox PopupBoxFor(TextValue text, const PopupMetrics& m);
 
-// Registers the screen popups are drawn on (not owned; null for none).
+// Registers the screen popups are drawn on (not owned; null: the platform's
+// window system).  A popup shown on the previous screen is removed.
 void SetPopupScreen(Runtime& rt, PopupScreen* screen);
 // Shows the text (a second call replaces it).  0, the code of a missing
 // text, or the screen's code.

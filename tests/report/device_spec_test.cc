@@ -35,8 +35,10 @@ TEST_F(DeviceSpecTest, NamesAndOptions) {
       {"R.TXT /VW:", "R.TXT", -1, -1, 1, false},
       {"R.TXT /LP:-4 /WD:99999", "R.TXT", 0, 65535, 1, false},
       {"R.TXT /LP:abc", "R.TXT", 0, -1, 1, false},
-      // Options are recognised with exact case only: the rest is the name.
-      {"R.TXT /lp:5", "R.TXT /lp:5", -1, -1, 1, false},
+      // Only the capital options end the name; the option lookup, like the
+      // command line's, also finds a lower-case option.
+      {"R.TXT /lp:5", "R.TXT /lp:5", 5, -1, 1, false},
+      {"R.TXT /LP:", "R.TXT", -1, -1, 1, false},  // an empty value: not given
       {"R.TXT /XX:5", "R.TXT /XX:5", -1, -1, 1, false},
   };
   for (const Case& c : cases) {

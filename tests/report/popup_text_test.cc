@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/runtime.h"
+#include "platform/memory_window_system.h"
 
 namespace vendalo {
 namespace {
@@ -93,6 +94,26 @@ TEST(PopupText, ChangingTheScreenRemovesTheBox) {
   EXPECT_FALSE(PopupTextShown(rt));
   SetPopupScreen(rt, nullptr);
   EXPECT_EQ(second.removed, 0);
+}
+
+TEST(PopupText, DrawnOnThePlatformsWindowSystem) {
+  MemoryWindowSystem windows;  // 80 x 25 cells of 9 x 26 pixels
+  Platform p;
+  p.windows = &windows;
+  Runtime rt(p);
+  ASSERT_EQ(ShowPopupText(rt, "Backing up\rclients.FD"_tv), 0);
+  const std::string screen = windows.ScreenText();
+  EXPECT_NE(screen.find("Backing up"), std::string::npos) << screen;
+  EXPECT_NE(screen.find("clients.FD"), std::string::npos) << screen;
+  EXPECT_EQ(windows.GetFocus(), kNoWindow) << "a notice never takes the focus";
+
+  ASSERT_EQ(ShowPopupText(rt, "Restoring"_tv), 0);
+  const std::string replaced = windows.ScreenText();
+  EXPECT_NE(replaced.find("Restoring"), std::string::npos) << replaced;
+  EXPECT_EQ(replaced.find("Backing up"), std::string::npos) << replaced;
+
+  RemovePopupText(rt);
+  EXPECT_EQ(windows.ScreenText().find("Restoring"), std::string::npos);
 }
 
 }  // namespace
