@@ -60,10 +60,11 @@ TextValue DeviceSpecName(TextValue spec);
 // Takes a specification apart.  An option with an empty value counts as
 // not given; numbers are read as decimal integers held to 0..65535 (no
 // digits: 0); VW is on when its value begins with one of the characters of
-// the first comma field of catalog text 0011 ("Yy").  0, or the code of a missing `spec`, or 145 when the result stack
-// is full.  Leaves the result stack as it found it.  `out->name` lives as
-// long as `spec`; reading VW may load the message catalog, which changes
-// the string area, so a `spec` that lies there must be copied first.
+// the first comma field of catalog text 0011 ("Yy").  0, or the code of a
+// missing `spec`, or 145 when the result stack is full.  Leaves the result
+// stack as it found it.  `out->name` lives as long as `spec`; reading VW
+// may load the message catalog, which changes the string area, so a `spec`
+// that lies there must be copied first.
 [[nodiscard]] Code ParseDeviceSpec(Runtime& rt, TextValue spec, DeviceSpec* out);
 
 // The kind flags of a device name:

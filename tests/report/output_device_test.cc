@@ -17,6 +17,7 @@ class OutputDeviceTest : public DeviceTest {
  protected:
   void TearDown() override {
     EXPECT_EQ(CloseDevice(*rt, d), 0);
+    EXPECT_EQ(rt->results().top(), 0) << "a device operation left a temporary behind";
     DeviceTest::TearDown();
   }
   Code Open(const std::string& spec) { return OpenDevice(*rt, TextValue::Of(spec), &d); }
