@@ -15,6 +15,7 @@
 #include "core/runtime.h"
 #include "lang/system_variables.h"
 #include "lang/variable_store.h"
+#include "platform/memory_file_system.h"
 #include "platform/serial_ports.h"
 #include "report/device_table.h"
 #include "report/output_device.h"
@@ -32,6 +33,7 @@ class SerialDeviceTest : public ::testing::Test {
     terminal = ptsname(master);
     setenv("VENDALO_COM6", terminal.c_str(), 1);
     Platform p;
+    p.files = &files;
     p.serial = &ports;  // the host's ports; the host clock
     rt = std::make_unique<Runtime>(p);
     ASSERT_EQ(rt->CreateCoreStores(), 0);
@@ -67,6 +69,7 @@ class SerialDeviceTest : public ::testing::Test {
 
   int master = -1;
   std::string terminal;
+  MemoryFileSystem files;
   HostSerialPorts ports;
   std::unique_ptr<Runtime> rt;
   DeviceRecord d;
