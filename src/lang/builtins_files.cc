@@ -82,7 +82,8 @@ Code Read(BuiltinCall& call) {
   TextValue buffer = rt.results().PushBytes(size, 255);
   if (buffer.missing()) return buffer.code();
   char* data = rt.results().TopData();
-  std::uint32_t at = position == kEnd ? StreamTable::kCurrent : static_cast<std::uint32_t>(position);
+  const std::uint32_t at =
+      position == kEnd ? StreamTable::kCurrent : static_cast<std::uint32_t>(position);
   std::uint16_t got = streams.Read(stream, at, static_cast<std::uint16_t>(count), data, size);
   if (got == StreamTable::kFailed) got = 0;
   return call.ReturnText(TextValue(data, got));
@@ -100,7 +101,8 @@ Code Write(BuiltinCall& call) {
   if (call.IsNumber(1)) {
     std::int32_t n = 0;
     if (Code r = call.Integer(1, 0, &n)) return r;
-    std::uint32_t at = position == kEnd ? StreamTable::kAtEnd : static_cast<std::uint32_t>(position);
+    const std::uint32_t at =
+        position == kEnd ? StreamTable::kAtEnd : static_cast<std::uint32_t>(position);
     return call.ReturnInteger(rt.store<StreamTable>().Write(StreamNumber(n), at, text));
   }
   TextValue name;

@@ -86,7 +86,8 @@ TEST_F(FileBuiltins, UpdateCalculationFile) {
   EXPECT_EQ(Eval("WRITE('ORCLCUSR.DAT';65534;\"B$='y'+'z',D=2*3,E#=5/4\")"), "N 0");
   EXPECT_EQ(Get("\\My Documents\\ORCLCUSR.DAT"), "B$='yz';D=6;E#=1.25;A=1;C=3");
   // The file was run afterwards.
-  const EvalCase after[] = {{"B$", "T yz"}, {"D", "N 6"}, {"E#", "N 1.25"}, {"A", "N 1"}, {"C", "N 3"}};
+  const EvalCase after[] = {
+      {"B$", "T yz"}, {"D", "N 6"}, {"E#", "N 1.25"}, {"A", "N 1"}, {"C", "N 3"}};
   EXPECT_EVAL_CASES(after);
   // A text holding a quote is quoted with the other quote; an empty number
   // expression is written as 0.
