@@ -1,11 +1,18 @@
 // vendalo-tool eval [--now YYYYMMDD] [--lang XX] [--detail] [--root DIR]
-// [--app DIR] EXPR...: evaluates each expression in turn in one freshly
-// started runtime (core stores, the variables with their defaults, the
-// language, the locale texts of environment element 0 and the built-in
-// functions), so variables persist from one expression to the next.  As for
-// vendalo, --root names the device root and --app the application folder in
-// it, which is the document folder of built-ins that touch files.  One line
-// per expression:
+// [--app DIR] [--dict PREFIX] EXPR...: evaluates each expression in turn in
+// one freshly started runtime (core stores, the variables with their
+// defaults, the language, the locale texts of environment element 0, the
+// built-in functions with those over data files, field references,
+// relational updates and bracket substitution), so variables persist from
+// one expression to the next.  As for vendalo, --root names the device root
+// and --app the application folder in it, which is the document folder of
+// built-ins that touch files.  With --dict, PREFIX is the application (its
+// prefix begins every application file name) and its dictionary is loaded
+// from the application folder, data files without a folder of their own
+// being in "\My Documents", as start-up does; each file then has a variable
+// named after it (lower case) holding its number.  Data files are closed
+// (their indexes written) after the last expression.  One line per
+// expression:
 //   N <number>        a number, written with _PRECIS decimals
 //   T <text>          a text (escaped)
 //   E <code> <name>   a code of 122 or more, with the code's name
@@ -21,21 +28,33 @@
 #include "core/result_stack.h"
 #include "core/runtime.h"
 #include "core/string_area.h"
+#include "core/text_ops.h"
+#include "data/dictionary.h"
+#include "data/dictionary_loader.h"
+#include "data/field_operands.h"
+#include "data/open_files.h"
+#include "data/record_lists.h"
+#include "data/relational_updates.h"
 #include "lang/builtin_table.h"
+#include "lang/builtins_data.h"
 #include "lang/evaluator.h"
 #include "lang/locale_texts.h"
 #include "lang/numbers.h"
 #include "lang/variable_store.h"
 #include "platform/clock.h"
+#include "platform/device_root.h"
 #include "platform/host_file_system.h"
 #include "platform/host_options.h"
+#include "screen/bracket_substitution.h"
+#include "shell/environment.h"
 #include "tool/tool.h"
 
 namespace vendalo::tool {
 namespace {
 
 constexpr const char kUsage[] =
-    "eval [--now YYYYMMDD] [--lang XX] [--detail] [--root DIR] [--app DIR] EXPR...";
+    "eval [--now YYYYMMDD] [--lang XX] [--detail] [--root DIR] [--app DIR] [--dict PREFIX] "
+    "EXPR...";
 
 // Start-up as the application's runtime entry does it, up to the locale
 // texts: core stores, variables, language, element 0 from messages 0019 and
@@ -44,6 +63,10 @@ Code StartRuntime(Runtime& rt, const std::string& language, const std::string& d
   if (Code c = rt.CreateCoreStores()) return c;
   if (Code c = CreateVariables(rt)) return c;
   if (Code c = RegisterBuiltins(rt)) return c;
+  if (Code c = RegisterDataBuiltins(rt)) return c;
+  RegisterFieldOperands(rt);
+  InstallRelationalUpdates(rt);
+  RegisterBracketSubstitution(rt);
   if (Code c = rt.strings().Set(strlist::kEnvironment, kEnvDocumentFolder,
                                 TextValue::Of(documents)))
     return c;
@@ -55,6 +78,26 @@ Code StartRuntime(Runtime& rt, const std::string& language, const std::string& d
   if (numbers.missing()) return numbers.code();
   TextValue dates = CatalogMessage(rt, "0117"_tv);
   return SetLocaleTexts(rt, numbers, dates);
+}
+
+// The dictionary of `prefix` from the document folder, as configuration
+// loads it, and one variable per file named after it (lower case) whose
+// value is its number.
+Code LoadApplication(Runtime& rt, const std::string& prefix, const std::string& documents) {
+  if (Code c = SetEnvironmentElement(rt, env::kAppName, TextValue::Of(prefix))) return c;
+  ResultMark mark(rt.results());
+  TextValue folders = rt.results().PushCopy(TextValue::Of(documents));
+  if (folders.missing()) return folders.code();
+  if (Code c = LoadDictionary(rt, folders, ApplicationPrefix(rt), TextValue::Of(kMyDocuments)))
+    return c;
+  const std::uint16_t files = FileCount(rt);
+  for (std::uint16_t f = 1; f <= files; ++f) {
+    ResultMark one(rt.results());
+    TextValue name = TextLower(rt, FileName(rt, f));
+    if (name.missing()) return name.code();
+    if (Code c = AssignInteger(rt, name, f); IsError(c)) return c;
+  }
+  return rc::kOk;
 }
 
 void PrintOne(Runtime& rt, const char* expression, bool detail) {
@@ -77,7 +120,7 @@ void PrintOne(Runtime& rt, const char* expression, bool detail) {
 
 int RunEval(int argc, char** argv) {
   std::string language = "EN";
-  std::string root_option, app_option;
+  std::string root_option, app_option, dict_option;
   bool detail = false;
   bool fixed_now = false;
   DateTime now;
@@ -90,6 +133,13 @@ int RunEval(int argc, char** argv) {
       root_option = argv[++i];
     } else if (std::strcmp(a, "--app") == 0 && i + 1 < argc) {
       app_option = argv[++i];
+    } else if (std::strcmp(a, "--dict") == 0 && i + 1 < argc) {
+      dict_option = argv[++i];
+      if (dict_option.size() < 2) {
+        std::fprintf(stderr, "eval: the application prefix has two characters: %s\n",
+                     dict_option.c_str());
+        return 2;
+      }
     } else if (std::strcmp(a, "--lang") == 0 && i + 1 < argc) {
       language = argv[++i];
     } else if (std::strcmp(a, "--now") == 0 && i + 1 < argc) {
@@ -131,21 +181,42 @@ int RunEval(int argc, char** argv) {
   platform.files = files.get();
   if (fixed_now) platform.clock = &clock;
   Runtime rt(platform);
+  // An application's runtime has the larger result stack of its entry.
+  if (!dict_option.empty()) rt.blocks().Configure(0xFFFF, 512);
   if (Code c = StartRuntime(rt, language, documents)) {
     std::fprintf(stderr, "eval: the runtime cannot start (code %u)\n", static_cast<unsigned>(c));
     return 1;
   }
+  if (!dict_option.empty()) {
+    if (Code c = LoadApplication(rt, dict_option, documents)) {
+      std::fprintf(stderr, "eval: the dictionary of %s cannot be loaded: %u %s", dict_option.c_str(),
+                   static_cast<unsigned>(c), std::string(CodeName(c).view()).c_str());
+      TextValue d = ErrorDetail(rt);
+      if (!d.empty()) std::fprintf(stderr, " (%s)", Escape(d.view()).c_str());
+      std::fprintf(stderr, "\n");
+      (void)ReleaseVariables(rt);
+      (void)rt.ReleaseCoreStores();
+      return 1;
+    }
+  }
   for (; i < argc; ++i) PrintOne(rt, argv[i], detail);
   std::fflush(stdout);
+  int result = 0;
+  if (Code c = CloseAllDataFiles(rt)) {
+    std::fprintf(stderr, "eval: closing the data files: %u %s\n", static_cast<unsigned>(c),
+                 std::string(CodeName(c).view()).c_str());
+    result = 1;
+  }
+  (void)ReleaseRecordLists(rt);
   (void)ReleaseVariables(rt);
   (void)rt.ReleaseCoreStores();
-  return 0;
+  return result;
 }
 
 }  // namespace
 
 VENDALO_TOOL_COMMAND(eval, "eval",
                      "eval [--now YYYYMMDD] [--lang XX] [--detail] [--root DIR] [--app DIR] "
-                     "EXPR...  evaluate expressions", RunEval);
+                     "[--dict PREFIX] EXPR...  evaluate expressions", RunEval);
 
 }  // namespace vendalo::tool
