@@ -47,7 +47,7 @@ class DemoScenario : public ::testing::Test {
   std::string Tool(const std::string& args) {
     return RunCommand(Quoted(VENDALO_TOOL_PATH) + " " + args);
   }
-  std::string Where() { return "--root " + Quoted(root.path()) + " --app vendalo "; }
+  std::string Where() { return "--root " + Quoted(root.path()) + " "; }
   // Evaluates the expressions in one run; the output lines.
   std::string Eval(const std::vector<std::pair<std::string, std::string>>& steps,
                    std::string* expected) {
