@@ -96,8 +96,6 @@ TextValue ValueOf(Runtime& rt, TextValue name, int flags, TextValue options, boo
     if (span.code == rc::kOk) {
       return mark.Return(TextValue(options.ptr + span.start, span.length));
     }
-    // The option lookup may move the string area; the name lives on the
-    // result stack (the working copy), which stays put.
     TextValue value = OptionValue(rt, name);
     if (value.missing()) return mark.Return(value);
     if (!value.empty()) return mark.Return(value);
@@ -156,7 +154,8 @@ TextValue Substitute(Runtime& rt, TextValue text, int flags, TextValue options) 
   for (;;) {
     Pair p = NextPair(cur, pos, state, quote_aware);
     if (!p.found) break;
-    if (++done > kMaxSubstitutions) {
+    // Only a rescan can come back to the same place for ever.
+    if ((flags & subst::kRescan) && ++done > kMaxSubstitutions) {
       (void)SetErrorDetail(rt, rc::kLoopFailure, cur);
       return mark.Return(TextValue::Missing(rc::kLoopFailure));
     }

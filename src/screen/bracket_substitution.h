@@ -25,9 +25,8 @@ inline constexpr int kEscapes = 256;     // finally "\{" becomes "[" and "\}" be
 inline constexpr int kCommon = 21;       // from an option text, quote-aware, empty stays empty
 }  // namespace subst
 
-// Substitutions in one text (kRescan included) before the text counts as
-// running away: a value that keeps bringing back brackets would otherwise
-// never end.
+// Substitutions in one text with kRescan before the text counts as running
+// away: a value that keeps bringing back brackets would otherwise never end.
 inline constexpr std::uint16_t kMaxSubstitutions = 4096;
 
 // Replaces each bracket pair of `text`, left to right:
@@ -47,9 +46,9 @@ inline constexpr std::uint16_t kMaxSubstitutions = 4096;
 //  5. The pair is replaced by the value; scanning goes on after the value,
 //     or, with kRescan, at the value's start.
 // An evaluation error (122 and above) stops the work and is the result;
-// so is a text that would pass 65535 characters (146) and a text that
-// needs more than kMaxSubstitutions substitutions (129, the text as it
-// stands then in the error detail).  With kEscapes "\{" and "\}" become
+// so is a text that would pass 65535 characters (146) and, with kRescan, a
+// text that needs more than kMaxSubstitutions substitutions (129, the text
+// as it stands then in the error detail).  With kEscapes "\{" and "\}" become
 // "[" and "]" at the end, so that a written bracket escapes substitution.
 // The result is one new temporary (return convention, core/result_stack.h)
 // or a missing text carrying the code.  A missing `text` passes through;

@@ -99,6 +99,10 @@ TEST_F(SubstituteTest, ValueThatBringsItsOwnPairBackIsALoopFailure) {
   EXPECT_EQ(Sub("[S$]", subst::kRescan), "E 129");
   EXPECT_EQ(ErrorDetail(rt).str(), "[S$]");
   EXPECT_EQ(Sub("[S$]", 0), "[S$]");
+  // Without a rescan many pairs are no loop.
+  std::string many;
+  for (int i = 0; i < 5000; ++i) many += "[X]";
+  EXPECT_EQ(Sub(many, 0), std::string(5000, '5'));
 }
 
 TEST_F(SubstituteTest, TooLongIs146) {
