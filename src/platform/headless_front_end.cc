@@ -72,14 +72,14 @@ void HeadlessFrontEnd::Expand(const ScriptStep& st) {
   }
 }
 
-InputEvent HeadlessFrontEnd::Next(bool /*wait*/) {
+InputEvent HeadlessFrontEnd::Next(bool wait) {
   while (pending_.empty() && next_ < script_.steps.size()) Expand(script_.steps[next_++]);
   if (!pending_.empty()) {
     const InputEvent e = pending_.front();
     pending_.pop_front();
     return e;
   }
-  if (!end_when_used_up_) return InputEvent{};
+  if (!end_when_used_up_ && !wait) return InputEvent{};
   if (!final_written_ && !final_screen_.empty()) {
     final_written_ = true;
     if (WriteScreen(final_screen_) != rc::kOk)

@@ -40,8 +40,10 @@ class HeadlessFrontEnd final : public InputSource {
   void Attach(int columns = 80, int rows = 25);
   // The file the screen goes to when the script is used up ("" = none).
   void SetFinalScreenFile(std::string path) { final_screen_ = std::move(path); }
-  // With false, a used-up script reports no input instead of its end, so
-  // that polling loops run dry and the windows stay for inspection (tests).
+  // With false, a used-up script reports "nothing yet" to polls instead of
+  // its end, so that polling loops run dry and the windows stay for
+  // inspection (tests); a request that waits still gets the end, so that
+  // no loop can hang.
   void SetEndWhenUsedUp(bool end) { end_when_used_up_ = end; }
   // Writes the screen now when it was not written at the end of the
   // script yet (for runs that end before their script does).

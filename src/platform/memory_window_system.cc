@@ -13,9 +13,14 @@ namespace vendalo {
 
 namespace {
 
-constexpr int kMaxEndOfInputSteps = 64;
+constexpr int kMaxEndOfInputSteps = 256;
 constexpr std::int32_t kSystemFontHeight = 21;
 constexpr std::int32_t kSystemFontWidth = 6;
+
+// Top-level windows of the built-in control classes (a notice is a
+// top-level "STATIC") take no keyboard input, so showing or clicking them
+// does not take the focus away from the window the user works in.
+bool Activatable(const Window& w) { return w.kind == ControlKind::kCustom; }
 
 }  // namespace
 
@@ -107,7 +112,8 @@ std::uint32_t MemoryWindowSystem::DefaultProcedure(const Message& m) {
       return 0;
     case kMsgMouseDown: {
       const WindowHandle top = tree_.TopLevelOf(m.window);
-      if (top && active_ != top) ActivateTopLevel(top);
+      const Window* t = tree_.Find(top);
+      if (t && Activatable(*t) && active_ != top) ActivateTopLevel(top);
       return 0;
     }
     default:
@@ -171,7 +177,7 @@ WindowHandle MemoryWindowSystem::Create(const WindowSpec& spec) {
   if (!made) return kNoWindow;
   if (made->visible()) {
     Invalidate(h);
-    if (!child && made->enabled()) ActivateTopLevel(h);
+    if (!child && made->enabled() && Activatable(*made)) ActivateTopLevel(h);
   }
   return IsWindow(h) ? h : kNoWindow;
 }
@@ -342,7 +348,7 @@ void MemoryWindowSystem::AcceptMouse(const InputEvent& e) {
   switch (part) {
     case WindowTree::Part::kCaption:
     case WindowTree::Part::kFrame:
-      if (press && active_ != top) ActivateTopLevel(top);
+      if (press && active_ != top && Activatable(*tree_.Find(top))) ActivateTopLevel(top);
       return;
     case WindowTree::Part::kVScroll:
     case WindowTree::Part::kHScroll: {
@@ -383,14 +389,19 @@ void MemoryWindowSystem::AcceptMouse(const InputEvent& e) {
 }
 
 void MemoryWindowSystem::EndOfInput() {
-  if (!boxes_.empty()) {
+  if (queue_.quit()) return;
+  if (++end_steps_ > kMaxEndOfInputSteps) {
+    PostQuit(0);
+    return;
+  }
+  // The innermost box, unless it was answered already and another loop
+  // (run from inside it) is the one asking.
+  if (!boxes_.empty() && !boxes_.back()->done) {
     boxes_.back()->Finish(ClosingAnswer(boxes_.back()->buttons));
     return;
   }
-  if (queue_.quit()) return;
-  ++end_steps_;
   const WindowHandle top = tree_.z_order().empty() ? kNoWindow : tree_.z_order().back();
-  if (top == kNoWindow || top == end_closed_ || end_steps_ > kMaxEndOfInputSteps) {
+  if (top == kNoWindow || top == end_closed_) {
     PostQuit(0);
     return;
   }
@@ -516,7 +527,7 @@ void MemoryWindowSystem::RecoverFocus() {
   const auto& z = tree_.z_order();
   for (auto it = z.rbegin(); it != z.rend(); ++it) {
     const Window* w = tree_.Find(*it);
-    if (w && w->visible() && w->enabled() && !w->dying) {
+    if (w && w->visible() && w->enabled() && !w->dying && Activatable(*w)) {
       ActivateTopLevel(*it);
       return;
     }
@@ -580,7 +591,7 @@ bool MemoryWindowSystem::Show(WindowHandle h, ShowMode mode) {
   }
   w->style |= style::kVisible;
   Invalidate(h);
-  if (!w->child && w->enabled() && active_ != h) ActivateTopLevel(h);
+  if (!w->child && w->enabled() && active_ != h && Activatable(*w)) ActivateTopLevel(h);
   return was_visible;
 }
 

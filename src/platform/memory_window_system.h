@@ -12,8 +12,9 @@
 // innermost open message box is answered as closed (Cancel, No or OK);
 // else the top-most window is sent a close request; when the same window
 // is still on top at the next request (it refused), or there is no window,
-// or after 64 such requests, quit is posted.  Without a source, the input
-// counts as ended.
+// or after 256 such requests (boxes and windows together), quit is posted.
+// Without a source nothing ever arrives: PeekMessage finds nothing and a
+// wait counts as the end of the input.
 #pragma once
 
 #include <cstdint>

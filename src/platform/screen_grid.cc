@@ -21,14 +21,6 @@ void ScreenGrid::Set(int column, int row, std::uint8_t ch, std::uint8_t attr) {
   cells_[static_cast<std::size_t>(row * columns_ + column)] = GridCell{ch, attr};
 }
 
-void ScreenGrid::Write(int column, int row, std::string_view text, std::uint8_t attr,
-                       int clip_left, int clip_right) {
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const int c = column + static_cast<int>(i);
-    if (c >= clip_left && c < clip_right) Set(c, row, static_cast<std::uint8_t>(text[i]), attr);
-  }
-}
-
 const GridCell& ScreenGrid::at(int column, int row) const {
   static const GridCell kBlank{};
   if (column < 0 || row < 0 || column >= columns_ || row >= rows_) return kBlank;
@@ -144,6 +136,11 @@ class Renderer {
         Painter title{grid_, bar.clip.Intersect(CellRect{r.left, r.top, r.right - 1, r.top + 1})};
         title.Text(r.left + 1, r.top, " " + w.text + " ", attr);
       }
+    }
+    if (w.kind == ControlKind::kStatic) {
+      // A notice: a top-level "STATIC" shows its text like a label.
+      const CellRect client = t_.ToCells(t_.ScreenClientRect(w.handle));
+      Static(Painter{grid_, screen.Intersect(client)}, w, client);
     }
     Body(w, screen.Intersect(r));
   }

@@ -46,9 +46,6 @@ class ScreenGrid {
 
   // Cells outside the grid are ignored.
   void Set(int column, int row, std::uint8_t ch, std::uint8_t attr);
-  // Writes text from (column, row) on, clipped to [clip_left, clip_right).
-  void Write(int column, int row, std::string_view text, std::uint8_t attr, int clip_left,
-             int clip_right);
   const GridCell& at(int column, int row) const;
 
   void SetCaret(int column, int row) {

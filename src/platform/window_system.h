@@ -68,7 +68,9 @@ class WindowSystem {
   // ---- Creating and destroying ---------------------------------------
   // Returns the new handle, or 0 for an unknown class, a control without a
   // live parent, or a kMsgCreate that answered non-zero.  kDefaultSize for
-  // width or height gives the display's width or height.
+  // width or height gives the display's (or the parent's client) width or
+  // height.  A window that must be known before it is activated (on a
+  // window stack, say) is created without style::kVisible and shown later.
   virtual WindowHandle Create(const WindowSpec& spec) = 0;
   // Sends kMsgDestroy to the window and then to each of its children (a
   // top-level window also takes the top-level windows it owns with it,
@@ -142,6 +144,10 @@ class WindowSystem {
   virtual bool IsEnabled(WindowHandle window) const = 0;
   // Returns whether the window was visible before.  kMaximized makes a
   // top-level window cover the work area; kNormal gives its rectangle back.
+  // Showing a top-level window of an application class activates it (as
+  // does creating one with style::kVisible); a top-level window of a
+  // built-in class, such as a notice made from "STATIC", never takes the
+  // focus by itself.
   virtual bool Show(WindowHandle window, ShowMode mode) = 0;
   virtual bool IsVisible(WindowHandle window) const = 0;
   // Keeps a top-level window above all others (or not).

@@ -151,6 +151,31 @@ TEST(Focus, HidingTheFocusWindowMovesTheFocus) {
   EXPECT_EQ(h.ws.GetActiveWindow(), b);           // showing activates
 }
 
+TEST(Focus, ANoticeDoesNotTakeTheFocus) {
+  Harness h;
+  const WindowHandle form = h.Window("Form", 0, 0, 40, 8);
+  const WindowHandle e = h.Control(form, "EDIT", "", style::kTabStop, 1, 1, 10, 2000);
+  h.ws.SetFocus(e);
+  WindowSpec s;
+  s.class_name = "STATIC";
+  s.text = "Working...";
+  s.style = style::kVisible | style::kBorder | style::kTopMost;
+  s.x = 90;
+  s.y = 104;
+  s.width = 180;
+  s.height = 26;
+  const WindowHandle notice = h.ws.Create(s);
+  ASSERT_NE(notice, kNoWindow);
+  EXPECT_EQ(h.ws.GetFocus(), e);
+  EXPECT_EQ(h.ws.tree().z_order().back(), notice);
+  h.Type("click:5,12 x");  // a click on the notice changes nothing
+  EXPECT_EQ(h.ws.GetFocus(), e);
+  EXPECT_EQ(h.Text(e), "x");
+  EXPECT_NE(h.ws.ScreenText().find("|Working...          |"), std::string::npos);
+  ASSERT_TRUE(h.ws.Destroy(notice));
+  EXPECT_EQ(h.ws.GetFocus(), e);
+}
+
 TEST(Focus, KeysGoToTheActiveWindowWhenNoControlHasTheFocus) {
   Harness h;
   std::vector<Message> log;

@@ -301,6 +301,35 @@ TEST(EndOfScript, AWindowThatKeepsOpeningWindowsIsStoppedByTheStepLimit) {
   EXPECT_LT(dispatched, 1000);
 }
 
+TEST(EndOfScript, ALoopRunFromInsideABoxStillEnds) {
+  Harness h;
+  WindowHandle stubborn = kNoWindow;
+  (void)h.ws.RegisterClass("Stubborn", [&](const Message& m) -> std::uint32_t {
+    if (m.code == kMsgClose) return 0;
+    return h.ws.DefaultProcedure(m);
+  });
+  (void)h.ws.RegisterClass("Main", [&](const Message& m) -> std::uint32_t {
+    if (m.code == kPing) {
+      // A modal window opened while the box's loop is running.
+      stubborn = h.Window("Modal", 0, 0, 20, 4, "Stubborn");
+      Message n;
+      while (h.ws.IsWindow(stubborn) && h.ws.GetMessage(n)) {
+        h.ws.TranslateMessage(n);
+        h.ws.DispatchMessage(n);
+      }
+      return 0;
+    }
+    return h.ws.DefaultProcedure(m);
+  });
+  const WindowHandle w = h.Window("Main", 0, 0, 40, 6, "Main");
+  h.Start("", true);
+  h.ws.PostMessage(w, kPing, 0, 0);
+  EXPECT_EQ(h.ws.MessageBox("q", "c", BoxButtons::kYesNo, BoxIcon::kInformation, false),
+            BoxAnswer::kNo);
+  EXPECT_TRUE(h.ws.QuitRequested());
+  EXPECT_TRUE(h.ws.IsWindow(stubborn));
+}
+
 std::string ReadFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::ostringstream s;
