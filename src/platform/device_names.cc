@@ -27,20 +27,7 @@ std::string FoldPlatformName(std::string_view latin1) {
   return out;
 }
 
-std::string Latin1ToUtf8(std::string_view latin1) {
-  std::string out;
-  out.reserve(latin1.size() * 2);
-  for (char ch : latin1) {
-    auto c = static_cast<unsigned char>(ch);
-    if (c < 0x80) {
-      out.push_back(ch);
-    } else {
-      out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-      out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-  }
-  return out;
-}
+// Latin1ToUtf8 is defined once, in platform/latin1_utf8.cc.
 
 std::string Utf8ToLatin1(std::string_view utf8) {
   std::string out;
