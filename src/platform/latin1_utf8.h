@@ -15,6 +15,11 @@ std::string Latin1ToUtf8(std::string_view latin1);
 // above U+00FF; `out` then holds what was converted before it.
 bool Utf8ToLatin1(std::string_view utf8, std::string& out, std::size_t* bad_offset);
 
+// Lenient form for host names: characters up to U+00FF become that byte,
+// characters above become '?', and a byte that does not start a valid
+// sequence is taken as a Latin-1 character on its own.
+std::string Utf8ToLatin1(std::string_view utf8);
+
 // Appends the UTF-8 form of one code point (U+0000 to U+10FFFF).
 void AppendUtf8(std::string& out, char32_t code_point);
 

@@ -258,6 +258,14 @@ TEST_F(CatalogTest, LoadedOnceAndNeverAgain) {
   EXPECT_EQ(Msg("0011"), "Jj,Nn");
 }
 
+TEST_F(CatalogTest, RequestBeforeTheDocumentFolderIsKnownDoesNotSpendTheLoad) {
+  PutMessageFile("EN", "0011 Jj,Nn\n");
+  ASSERT_EQ(rt.strings().Set(strlist::kEnvironment, kEnvDocumentFolder, ""_tv), 0);
+  EXPECT_EQ(Msg("0011"), "Yy,Nn");  // start-up's early request: built-in table
+  ASSERT_EQ(rt.strings().Set(strlist::kEnvironment, kEnvDocumentFolder, "\\My Documents"_tv), 0);
+  EXPECT_EQ(Msg("0011"), "Jj,Nn");
+}
+
 TEST_F(CatalogTest, LoadingLeavesTheErrorRecordAlone) {
   (void)RecordError(rt, 1, module::kDataFile, rc::kFileNotFound, 0);
   PutMessageFile("EN", "0011 Jj,Nn\n");

@@ -296,6 +296,53 @@ TEST(Grid, ScrollBarsAndScrolledChildren) {
                            }));
 }
 
+TEST(Grid, MessageBoxBreaksLongLinesAtBlanks) {
+  Harness h;
+  h.columns = 30;
+  h.rows = 12;
+  std::string shown;
+  (void)h.ws.RegisterClass("Snap", [&](const Message& m) -> std::uint32_t {
+    if (m.code == kPing) shown = h.ws.ScreenText();
+    return h.ws.DefaultProcedure(m);
+  });
+  const WindowHandle w = h.Window("", 0, 0, 1, 1, "Snap", 0);
+  h.Start("answer:OK", true);
+  h.ws.PostMessage(w, kPing, 0, 0);
+  (void)h.ws.MessageBox("Error File Not Found(DataFile): CLIENTS.FD\r\nSecond line",
+                        "Fatal Error", BoxButtons::kOk, BoxIcon::kError, false);
+  // Broken at the last blank that fits; a word with no blank inside stays
+  // whole on its own line.
+  EXPECT_EQ(shown, Join({
+                       "",
+                       "  += Fatal Error ==========+",
+                       "  |                        |",
+                       "  | (X) Error File Not     |",
+                       "  |     Found(DataFile):   |",
+                       "  |     CLIENTS.FD         |",
+                       "  |     Second line        |",
+                       "  |                        |",
+                       "  |       >   OK   <       |",
+                       "  |                        |",
+                       "  +------------------------+",
+                       "",
+                   }));
+}
+
+TEST(Grid, TinyDisplaysDoNotBreakTheBox) {
+  for (int size : {1, 3, 8}) {
+    Harness h;
+    h.columns = size;
+    h.rows = size;
+    h.Start("", true);
+    EXPECT_EQ(h.ws.MessageBox("A rather long question for a tiny display?", "Caption",
+                              BoxButtons::kYesNoCancel, BoxIcon::kWarning, false),
+              BoxAnswer::kCancel);
+    ScreenGrid grid;
+    h.ws.Render(grid);
+    EXPECT_EQ(grid.columns(), size);
+  }
+}
+
 TEST(Grid, ChildrenAreClippedToTheirParentAndTheScreen) {
   Harness h;
   h.columns = 12;
