@@ -55,8 +55,8 @@ bool RunModal(Runtime& rt, WindowHandle window) {
     ws->TranslateMessage(m);
     ws->DispatchMessage(m);
   }
-  if (!quit) ws->DiscardPendingInput();
-  return quit;
+  if (!quit && !ws->QuitRequested()) ws->DiscardPendingInput();
+  return quit || ws->QuitRequested();
 }
 
 }  // namespace vendalo

@@ -27,8 +27,9 @@ void ShowTop(Runtime& rt, std::uint16_t mode);
 // for as long as no quit event was seen, the stack is not empty and the
 // window on top is still `window` (0: any).  When nothing is ready it
 // waits for the next event instead of spinning.  Afterwards input still
-// queued is dropped (unless the loop ended on a quit event, which every
-// loop sees).  True when it ended on a quit event.
+// queued is dropped (unless a quit was requested: every loop sees that
+// one).  True when a quit was requested (the last window closed, or
+// someone posted it).
 bool RunModal(Runtime& rt, WindowHandle window);
 
 }  // namespace vendalo
