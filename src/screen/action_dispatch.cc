@@ -136,8 +136,10 @@ Code DispatchAction(Runtime& rt, WindowHandle window, std::uint16_t act) {
     r = CarryOut(rt, act);
   }
 
-  // Step 4.
-  if (r < 128 && (r & action_result::kCloseWindow)) {
+  // Step 4.  Only a handler's own result bits close the window: the named
+  // warnings 122 to 127 have bit value 8 set as well, and a refused leave
+  // check (126) must not close the form.
+  if (r < rc::kUserCanceled && (r & action_result::kCloseWindow)) {
     if (ws) {
       if (const WindowHandle top = wm.stack().Top()) ws->SendClose(top);
     }

@@ -20,8 +20,9 @@
 //   value 4 is cleared, and the record has a next-action hook, the hook
 //   gives the next action, until it answers 65535 or a result is not 0.
 //   Without a handler the default action handler runs once.
-// 4 A result below 128 with bit value 8 sends a close request to the window
-//   on top and loses bit values 4, 8 and 16.  A result above 121 is shown
+// 4 A result below 122 with bit value 8 sends a close request to the window
+//   on top and loses bit values 4, 8 and 16 (the warnings 122 to 127 carry
+//   bit value 8 too, but close nothing).  A result above 121 is shown
 //   in the error message box before it is returned — once: a result an
 //   inner dispatch (or the report of a refused move) has shown already is
 //   not shown again by the dispatches around it.
