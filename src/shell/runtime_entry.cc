@@ -8,6 +8,7 @@
 #include "core/runtime.h"
 #include "core/string_area.h"
 #include "core/text_ops.h"
+#include "lang/builtin_table.h"
 #include "lang/variable_store.h"
 #include "shell/command_line.h"
 #include "shell/configuration.h"
@@ -28,6 +29,7 @@ std::string CopyOrEmpty(const char* s) { return s ? std::string(s) : std::string
 Code InitialiseRuntime(Runtime& rt) {
   if (Code c = rt.CreateCoreStores()) return c;
   if (Code c = CreateVariables(rt)) return c;
+  if (Code c = RegisterBuiltins(rt)) return c;
   return SetEnvironmentElement(rt, env::kLanguage, kFirstLanguage);
 }
 
