@@ -71,7 +71,8 @@ WindowHandle CreateOkButton(Runtime& rt, WindowHandle window) {
   if (const WindowHandle old = ws->GetControl(window, control_id::kOkButton)) return old;
   const Layout l = LayoutOf(rt);
   const std::int32_t width = ColumnsWidth(l.g, l.cell, kOkCells);
-  const std::int32_t x = std::max<std::int32_t>(0, (ColumnsWidth(l.g, l.cell, kGridEnd) - width) / 2);
+  const std::int32_t grid = ColumnsWidth(l.g, l.cell, kGridEnd);
+  const std::int32_t x = std::max<std::int32_t>(0, (grid - width) / 2);
   const Rect r{x, BottomRowY(l.g, l.cell, 0), width, RowsHeight(l.g, l.cell, 1)};
   return MakeControl(*ws, "BUTTON", kOkLabel, style::kTabStop, r, window, control_id::kOkButton);
 }

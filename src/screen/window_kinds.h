@@ -23,7 +23,8 @@ namespace vendalo {
 
 class Runtime;
 
-inline constexpr TextValue kWindowClassNames = ",LnMant,Mant,MantDlg,Grid,Dialogx,DevSel,Progress"_tv;
+inline constexpr TextValue kWindowClassNames =
+    ",LnMant,Mant,MantDlg,Grid,Dialogx,DevSel,Progress"_tv;
 inline constexpr std::uint16_t kWindowKinds = 12;
 
 namespace window_kind {
