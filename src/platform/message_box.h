@@ -1,0 +1,34 @@
+// Modal message boxes: a line of text, a caption, a set of buttons and an
+// icon; the user picks one button.  The window system shows them on screen,
+// the error reporter may fall back to standard error.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace vendalo {
+
+// Which buttons the box offers.
+enum class BoxButtons : uint8_t { kOk, kOkCancel, kRetryCancel, kYesNo, kYesNoCancel };
+
+// The picture beside the text.
+enum class BoxIcon : uint8_t { kInformation, kWarning, kError };
+
+// The button the user chose.  kAbort and kIgnore exist for callers that
+// compare against them; none of the button sets above offers them.
+enum class BoxAnswer : uint8_t { kOk, kCancel, kRetry, kYes, kNo, kAbort, kIgnore };
+
+// Shows a modal box and returns the chosen button.  Text is Latin-1 and
+// lives only for the call.  When discard_pending_input is set, keys and
+// clicks typed ahead of the box are thrown away first, so a key meant for
+// the screen below cannot answer the box.  Closing the box without a button
+// (Esc, window close) answers kCancel when the set has Cancel, kNo for
+// Yes/No, and kOk for OK alone.
+class MessageBoxHost {
+ public:
+  virtual ~MessageBoxHost() = default;
+  virtual BoxAnswer Show(std::string_view text, std::string_view caption, BoxButtons buttons,
+                         BoxIcon icon, bool discard_pending_input) = 0;
+};
+
+}  // namespace vendalo
