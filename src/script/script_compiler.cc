@@ -50,6 +50,10 @@ struct NameList {
   TextValue list() const { return TextValue(buffer, length); }
 };
 
+TextValue QueuedLine(const StringArea& sa, std::uint16_t first, std::uint16_t n) {
+  return sa.Get(strlist::kLineQueue, static_cast<std::uint16_t>(first + n));
+}
+
 Code Fail(Runtime& rt, Code code) { return RecordError(rt, 1, module::kExecCompiler, code, code); }
 
 // Sets the error detail from a format with one text and one statement
@@ -112,7 +116,7 @@ Code CompileQueuedLines(Runtime& rt, std::uint16_t first, std::uint16_t count,
   std::uint16_t statements = 0;
   std::uint32_t texts_length = 0;
   for (std::uint16_t n = 0; n < count; ++n) {
-    ScriptLine line = ClassifyLine(sa.Get(strlist::kLineQueue, static_cast<std::uint16_t>(first + n)));
+    ScriptLine line = ClassifyLine(QueuedLine(sa, first, n));
     switch (line.kind) {
       case LineKind::kNothing:
         break;
@@ -146,7 +150,7 @@ Code CompileQueuedLines(Runtime& rt, std::uint16_t first, std::uint16_t count,
   char* texts = reinterpret_cast<char*>(storage + layout.texts);
   std::uint16_t i = 0, at = 0;
   for (std::uint16_t n = 0; n < count; ++n) {
-    ScriptLine line = ClassifyLine(sa.Get(strlist::kLineQueue, static_cast<std::uint16_t>(first + n)));
+    ScriptLine line = ClassifyLine(QueuedLine(sa, first, n));
     if (line.kind != LineKind::kStatement) continue;
     if (i > 0) texts[at++] = '\0';
     s.statements[i] = Statement{line.code, 0};

@@ -12,7 +12,8 @@ ScriptValue EvaluateArgument(Runtime& rt, TextValue expression) {
   ScriptValue v;
   ResultStack& rs = rt.results();
   const std::uint16_t m = rs.TakeMark();
-  if (TextTrimSet(expression, " \t"_tv, 3).empty()) {
+  expression = TextTrimSet(expression, " \t"_tv, 3);
+  if (expression.empty()) {
     v.null = true;
     v.text = rs.PushCopy(kNullArgument);
     if (v.text.missing()) v.code = v.text.code();

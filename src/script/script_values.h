@@ -25,7 +25,8 @@ struct ScriptValue {
   std::int32_t number = 0;  // a number's scaled value
 };
 
-// Evaluates `expression` for the argument stack.  An empty expression, and
+// Evaluates `expression` for the argument stack, trimmed of the blanks that
+// surround it in its list («KILL 'a', b»).  An empty expression, and
 // one that ends with a warning (whose value's kind the evaluator does not
 // tell), gives the null marker; 122 (User Canceled) stops as an error
 // does.  On success the text (and nothing else) is

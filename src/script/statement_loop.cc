@@ -252,8 +252,8 @@ Code RunStatements(Runtime& rt, std::uint16_t index, std::uint16_t start, std::u
     const std::uint16_t number = action_code ? action_number : run.position;
     TextValue keyword = action_code ? KeywordName(action_code) : TextValue();
     TextValue text = number ? run.script.Text(static_cast<std::uint16_t>(number - 1)) : TextValue();
-    TextValue line =
-        TextFormat(rt, 0xFFFF, "Line: %u (+ remmarks):\r\n%v %v", unsigned{number}, &keyword, &text);
+    TextValue line = TextFormat(rt, 0xFFFF, "Line: %u (+ remmarks):\r\n%v %v", unsigned{number},
+                                &keyword, &text);
     if (line.present()) (void)SetErrorDetail(rt, out.code, line, true);
     rs.ReleaseTo(run.base);
   }

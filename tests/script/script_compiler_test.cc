@@ -181,7 +181,8 @@ TEST_F(ScriptCompilerTest, UnknownLabelFailsWithItsTextAndStatementNumber) {
 
 TEST_F(ScriptCompilerTest, CloserWithoutBlockFailsWithItsStatementNumber) {
   const std::string tail = " (+ remmarks)";
-  const std::string head = "\r\nFinal of Conditional or loop without \r\nBegin (Loop, Endif...) in line ";
+  const std::string head =
+      "\r\nFinal of Conditional or loop without \r\nBegin (Loop, Endif...) in line ";
   ExpectFailure({"x=1", "; r", "ENDIF"}, rc::kSyntaxError, head + "2" + tail);
   ExpectFailure({"IF 1", "ENDIF", "LOOP_UNTIL 1"}, rc::kSyntaxError, head + "3" + tail);
   ExpectFailure({"ELSE"}, rc::kSyntaxError, head + "1" + tail);
