@@ -17,7 +17,8 @@ build-asan:
 	cmake --build build-asan -j $(JOBS)
 
 demo: build
-	build/vendalo --root examples/vendalo $(ARGS)
+	@build/vendalo --root examples/vendalo $(ARGS); rc=$$?; \
+	  echo "vendalo: the runtime ended with exit code $$rc"; exit $$rc
 
 test: build build-asan
 	cd build && ctest --output-on-failure -j $(JOBS)

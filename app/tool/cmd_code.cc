@@ -35,7 +35,9 @@ int RunCode(int argc, char** argv) {
   }
   Runtime rt;
   if (rt.CreateCoreStores() != rc::kOk ||
-      rt.strings().Set(strlist::kEnvironment, kEnvLanguage, "EN"_tv) != rc::kOk) {
+      rt.strings().Set(strlist::kEnvironment, kEnvLanguage, "EN"_tv) != rc::kOk ||
+      // The document folder: the device root, as for `vendalo` without --app.
+      rt.strings().Set(strlist::kEnvironment, kEnvDocumentFolder, "\\"_tv) != rc::kOk) {
     std::fprintf(stderr, "code: cannot create the runtime stores\n");
     return 1;
   }

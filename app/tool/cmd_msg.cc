@@ -20,13 +20,15 @@ int RunMsg(int argc, char** argv) {
   }
   Runtime rt;
   if (rt.CreateCoreStores() != rc::kOk ||
-      rt.strings().Set(strlist::kEnvironment, kEnvLanguage, "EN"_tv) != rc::kOk) {
+      rt.strings().Set(strlist::kEnvironment, kEnvLanguage, "EN"_tv) != rc::kOk ||
+      // The document folder: the device root, as for `vendalo` without --app.
+      rt.strings().Set(strlist::kEnvironment, kEnvDocumentFolder, "\\"_tv) != rc::kOk) {
     std::fprintf(stderr, "msg: cannot create the runtime stores\n");
     return 1;
   }
   for (int i = 1; i < argc; ++i) {
     TextValue code_text = TextValue::Of(argv[i]);
-    std::string line = Escape(Message(rt, code_text).view());
+    std::string line = Escape(CatalogMessage(rt, code_text).view());
     std::printf("%s\n", line.c_str());
   }
   return 0;

@@ -211,7 +211,7 @@ TextValue Catalog::LoadedText(std::int32_t code) const {
   return TextValue::Missing(rc::kUndefWarning);
 }
 
-TextValue Message(Runtime& rt, TextValue t) {
+TextValue CatalogMessage(Runtime& rt, TextValue t) {
   if (t.missing()) t = TextValue();
   const std::int32_t n = TextInteger(TextSub(t, 0, kCodeWidth));
   Catalog& cat = rt.store<Catalog>();
@@ -230,19 +230,24 @@ TextValue Message(Runtime& rt, TextValue t) {
   return BuiltinMessage(code);
 }
 
-TextValue MessageNumber(Runtime& rt, std::uint16_t code) {
+TextValue CatalogMessageNumber(Runtime& rt, std::uint16_t code) {
   char digits[kCodeWidth];
   std::uint16_t v = code % 10000;
   for (int i = kCodeWidth - 1; i >= 0; --i) {
     digits[i] = static_cast<char>('0' + v % 10);
     v /= 10;
   }
-  return Message(rt, TextValue(digits, kCodeWidth));
+  return CatalogMessage(rt, TextValue(digits, kCodeWidth));
 }
 
 void LoadCatalog(Runtime& rt, CatalogLoader loader, void* loader_data) {
   Catalog& cat = rt.store<Catalog>();
   if (cat.state() != Catalog::State::kNotTried) return;
+  // Start-up asks for the locale texts before configuration has named the
+  // document folder.  Spending the one load then would never find the
+  // message file, so until a folder is known the built-in table answers and
+  // the load is left for a later request.
+  if (!loader && rt.strings().Get(strlist::kEnvironment, kEnvDocumentFolder).empty()) return;
   cat.MarkTried();
   // Loading reports nothing: a string-area refusal on the way must not
   // become the first recorded error of whatever runs next.

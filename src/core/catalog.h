@@ -103,9 +103,9 @@ class Catalog final : public RuntimeStore {
 // Loads the catalog on the first request.  The result is a view (string
 // area, static table, or `t` itself); a caller that changes the string area
 // before using it copies it first.
-TextValue Message(Runtime& rt, TextValue code_text);
-// Message(rt, "NNNN") for a numeric code.
-TextValue MessageNumber(Runtime& rt, std::uint16_t code);
+TextValue CatalogMessage(Runtime& rt, TextValue code_text);
+// CatalogMessage(rt, "NNNN") for a numeric code.
+TextValue CatalogMessageNumber(Runtime& rt, std::uint16_t code);
 
 // Reads the message file of the current language (environment element 4;
 // "*" when empty, which finds the first message file) in the document

@@ -113,8 +113,8 @@ TextValue ModuleName(std::uint16_t module_no) {
 
 TextValue TextOfCode(Runtime& rt, Code code) {
   code = EffectiveCode(rt, code);
-  if (code == rc::kOk) return MessageNumber(rt, 5);
-  if (code <= 120) return MessageNumber(rt, 8);
+  if (code == rc::kOk) return CatalogMessageNumber(rt, 5);
+  if (code <= 120) return CatalogMessageNumber(rt, 8);
   if (code == 121 || code == rc::kBadUserData) {
     TextValue detail = ErrorDetail(rt);
     if (!detail.empty()) return detail;
@@ -132,7 +132,7 @@ TextValue MessageOfCode(Runtime& rt, Code code) {
   TextValue acc = rs.PushCopy(TextOfCode(rt, code));
   if (acc.missing()) acc = TextValue();
   if (IsError(code)) {
-    TextValue with_prefix = rs.PushConcat(MessageNumber(rt, 9), acc);
+    TextValue with_prefix = rs.PushConcat(CatalogMessageNumber(rt, 9), acc);
     if (with_prefix.present()) acc = with_prefix;
     TextValue module_name = ModuleName(rt.error().module);
     if (!module_name.empty()) {

@@ -41,14 +41,16 @@ constexpr std::string_view kAssertLog = "assertions.log";
 
 // First character of field `n` of message 0011, or `fallback`.
 char AnswerLetter(Runtime& rt, std::uint16_t n, char fallback) {
-  TextValue field = ListField(MessageNumber(rt, 11), ',', n);
+  TextValue field = ListField(CatalogMessageNumber(rt, 11), ',', n);
   return field.empty() ? fallback : field[0];
 }
 
 // A copy on the result stack; the empty text when the stack is full (the
-// box is then shown with less).
+// box is then shown with less).  Before the stack exists (a failing
+// start-up) the text itself: nothing can move it then.
 TextValue CopyOrEmpty(ResultStack& rs, TextValue t) {
   if (t.missing()) return TextValue();
+  if (!rs.exists()) return t;
   TextValue c = rs.PushCopy(t);
   return c.missing() ? TextValue() : c;
 }
@@ -129,7 +131,7 @@ int ShowMessageBox(Runtime& rt, TextValue text, TextValue caption, int type) {
   TextValue body = CopyOrEmpty(rs, text);
   TextValue title = CopyOrEmpty(rs, caption);
   LoadCatalog(rt);
-  if (title.empty()) title = CopyOrEmpty(rs, MessageNumber(rt, kind.caption_message));
+  if (title.empty()) title = CopyOrEmpty(rs, CatalogMessageNumber(rt, kind.caption_message));
 
   MessageBoxes& boxes = rt.store<MessageBoxes>();
   const BoxAnswer answer = boxes.host().Show(body.view(), title.view(), kind.buttons, kind.icon,

@@ -1,6 +1,7 @@
 #include "lang/expression_prepare.h"
 
 #include <cstring>
+#include <string_view>
 
 #include "core/error_record.h"
 #include "core/list_ops.h"
@@ -129,8 +130,12 @@ TextValue PrepareExpression(Runtime& rt, TextValue text) {
   ResultMark mark(rs);
   TextValue t = text;
   if (blanks) t = RemoveBlanks(rs, t, blanks);
-  if (t.present()) t = ReplaceMacro(rt, t, "_ACCEPT#("_tv, ListField(kAcceptPatterns, ',', 2));
-  if (t.present()) t = ReplaceMacro(rt, t, "_ACCEPT$("_tv, ListField(kAcceptPatterns, ',', 1));
+  // A plain search first: most texts hold no macro, and the quote-aware
+  // search is far slower.
+  if (t.present() && t.view().find("_ACCEPT") != std::string_view::npos) {
+    t = ReplaceMacro(rt, t, "_ACCEPT#("_tv, ListField(kAcceptPatterns, ',', 2));
+    if (t.present()) t = ReplaceMacro(rt, t, "_ACCEPT$("_tv, ListField(kAcceptPatterns, ',', 1));
+  }
   if (t.missing()) return mark.Return(t);
   if (t.ptr == text.ptr) {
     (void)mark.Release(0);

@@ -66,8 +66,9 @@ inline std::uint16_t MatchingParen(TextValue t, std::uint16_t open) {
 inline std::uint16_t FindOperatorChar(TextValue t, std::uint16_t from) {
   QuoteScanner q;
   for (std::uint32_t i = from; i < t.len; ++i) {
-    unsigned char ch = static_cast<unsigned char>(t.ptr[i]);
-    if (q.Outside(static_cast<char>(ch)) && IsOperatorChar(ch)) return static_cast<std::uint16_t>(i);
+    char ch = t.ptr[i];
+    if (q.Outside(ch) && IsOperatorChar(static_cast<unsigned char>(ch)))
+      return static_cast<std::uint16_t>(i);
   }
   return kNone;
 }

@@ -47,8 +47,6 @@ bool FindNamedConstant(TextValue name, std::int16_t* value) {
 
 namespace {
 
-bool Contains(TextValue t, char c) { return std::memchr(t.ptr, c, t.len) != nullptr; }
-
 bool JoinsOperator(char ch) {
   return ch == '=' || ch == '>' || ch == '<' || ch == '&' || ch == '@' || ch == '|';
 }
@@ -69,10 +67,20 @@ void ReadOperator(TextValue t, std::uint16_t k, Operand* out) {
 // The kind flags that the operand's own text gives, tested in the order
 // quote, "$", "#", "{", then the first character.
 std::uint8_t NameKind(TextValue name) {
-  if (Contains(name, '\'') || Contains(name, '"')) return kind::kText;
-  if (Contains(name, '$')) return kind::kText | kind::kVariable;
-  if (Contains(name, '#')) return kind::kVariable;
-  if (Contains(name, '{')) return kind::kField;
+  bool quote = false, dollar = false, hash = false, brace = false;
+  for (std::uint16_t i = 0; i < name.len; ++i) {
+    switch (name[i]) {
+      case '\'': case '"': quote = true; break;
+      case '$': dollar = true; break;
+      case '#': hash = true; break;
+      case '{': brace = true; break;
+      default: break;
+    }
+  }
+  if (quote) return kind::kText;
+  if (dollar) return kind::kText | kind::kVariable;
+  if (hash) return kind::kVariable;
+  if (brace) return kind::kField;
   if (!name.empty() && name.at(0) >= 'A') return kind::kVariable;
   return 0;
 }

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/latin1_utf8.h"
 #include "platform/platform_error.h"
 
 namespace vendalo {
@@ -19,12 +20,6 @@ namespace vendalo {
 // The name with the accented letters above replaced by plain ones.
 std::string FoldPlatformName(std::string_view latin1);
 
-// Each byte as its Latin-1 character in UTF-8.
-std::string Latin1ToUtf8(std::string_view latin1);
-// Each UTF-8 character as one byte: characters up to U+00FF become that
-// byte, characters above become '?', and a byte that does not start a valid
-// sequence is taken as a Latin-1 character on its own.
-std::string Utf8ToLatin1(std::string_view utf8);
 
 // Equality ignoring the case of A-Z.
 bool EqualIgnoringCase(std::string_view a, std::string_view b);

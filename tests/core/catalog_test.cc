@@ -147,8 +147,8 @@ TEST_F(CatalogTest, CrLfSplitAcrossReadsIsOneLineEnd) {
   ASSERT_EQ(one.strings().Set(strlist::kEnvironment, kEnvLanguage, "EN"_tv), 0);
   ASSERT_EQ(one.strings().Set(strlist::kEnvironment, kEnvDocumentFolder, "\\My Documents"_tv), 0);
   PutMessageFile("EN", "0001 Uno\r\n0002 Dos\r\n0003 Tres");
-  EXPECT_EQ(Message(one, "0002"_tv).str(), "Dos");
-  EXPECT_EQ(Message(one, "0003"_tv).str(), "Tres");
+  EXPECT_EQ(CatalogMessage(one, "0002"_tv).str(), "Dos");
+  EXPECT_EQ(CatalogMessage(one, "0003"_tv).str(), "Tres");
   EXPECT_EQ(one.store<Catalog>().ends_used(), 3);
 }
 
@@ -161,7 +161,7 @@ TEST_F(CatalogTest, ReadFailureLoadsNothing) {
   ASSERT_EQ(one.strings().Set(strlist::kEnvironment, kEnvLanguage, "EN"_tv), 0);
   ASSERT_EQ(one.strings().Set(strlist::kEnvironment, kEnvDocumentFolder, "\\My Documents"_tv), 0);
   PutMessageFile("EN", "0001 Uno\r\n0002 Dos\r\n");
-  EXPECT_EQ(Message(one, "0001"_tv).str(), "Unable to initialize String area");
+  EXPECT_EQ(CatalogMessage(one, "0001"_tv).str(), "Unable to initialize String area");
   EXPECT_EQ(one.store<Catalog>().state(), Catalog::State::kTried);
   EXPECT_EQ(one.strings().Count(strlist::kLineQueue), 0);
 }
@@ -245,7 +245,7 @@ TEST_F(CatalogTest, NameLongerThanFifteenCharactersFindsNothing) {
   ASSERT_EQ(other.strings().Set(strlist::kEnvironment, kEnvDocumentFolder, "\\My Documents"_tv),
             0);
   PutMessageFile("ABC", "0011 Oo,Nn\n");
-  EXPECT_EQ(Message(other, "0011"_tv).str(), "Oo,Nn");
+  EXPECT_EQ(CatalogMessage(other, "0011"_tv).str(), "Oo,Nn");
 }
 
 TEST_F(CatalogTest, LoadedOnceAndNeverAgain) {
@@ -255,6 +255,14 @@ TEST_F(CatalogTest, LoadedOnceAndNeverAgain) {
   SetLanguage("FR");
   PutMessageFile("FR", "0011 Oo,Nn\n");
   LoadCatalog(rt);
+  EXPECT_EQ(Msg("0011"), "Jj,Nn");
+}
+
+TEST_F(CatalogTest, RequestBeforeTheDocumentFolderIsKnownDoesNotSpendTheLoad) {
+  PutMessageFile("EN", "0011 Jj,Nn\n");
+  ASSERT_EQ(rt.strings().Set(strlist::kEnvironment, kEnvDocumentFolder, ""_tv), 0);
+  EXPECT_EQ(Msg("0011"), "Yy,Nn");  // start-up's early request: built-in table
+  ASSERT_EQ(rt.strings().Set(strlist::kEnvironment, kEnvDocumentFolder, "\\My Documents"_tv), 0);
   EXPECT_EQ(Msg("0011"), "Jj,Nn");
 }
 
@@ -269,8 +277,8 @@ TEST_F(CatalogTest, LoadingLeavesTheErrorRecordAlone) {
 TEST_F(CatalogTest, MessageLeavesTheResultStackAsItWas) {
   PutMessageFile("EN", "0011 Jj,Nn\n");
   const std::uint16_t top = rt.results().top();
-  (void)Message(rt, "0011"_tv);
-  (void)Message(rt, "0300 x"_tv);
+  (void)CatalogMessage(rt, "0011"_tv);
+  (void)CatalogMessage(rt, "0300 x"_tv);
   EXPECT_EQ(rt.results().top(), top);
 }
 

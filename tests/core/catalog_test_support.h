@@ -43,7 +43,7 @@ class CatalogTest : public ::testing::Test {
     ASSERT_EQ(fs.PutFile("\\My Documents\\KV_LANG_" + language + ".MSJ", data), 0u);
   }
   std::string Msg(const std::string& code_text) {
-    return Message(rt, TextValue::Of(code_text)).str();
+    return CatalogMessage(rt, TextValue::Of(code_text)).str();
   }
 
   MemoryFileSystem fs;

@@ -58,7 +58,7 @@ class ErrorMessagesTest : public CatalogTest {
   void Detail(const std::string& d) { (void)SetErrorDetail(rt, 0, TextValue::Of(d)); }
   void Record(Code code, std::uint16_t module_no) { rt.error() = ErrorRecord{code, module_no}; }
   std::string Text(Code code) { return TextOfCode(rt, code).str(); }
-  std::string Message(Code code) {
+  std::string MessageOf(Code code) {
     ResultMark mark(rt.results());
     const std::uint16_t top = rt.results().top();
     TextValue m = MessageOfCode(rt, code);
@@ -97,7 +97,7 @@ TEST_F(ErrorMessagesTest, UnstatedCodeStandsForTheRecordedOne) {
   Record(rc::kFileNotFound, module::kDataFile);
   EXPECT_EQ(Text(65535), "File Not Found");
   Detail("clients.FD");
-  EXPECT_EQ(Message(65535), "Error File Not Found(DataFile): clients.FD");
+  EXPECT_EQ(MessageOf(65535), "Error File Not Found(DataFile): clients.FD");
 }
 
 TEST_F(ErrorMessagesTest, MessageOfCode) {
@@ -125,15 +125,15 @@ TEST_F(ErrorMessagesTest, MessageOfCode) {
   for (const Case& c : cases) {
     rt.error() = c.record;
     Detail(c.detail);
-    EXPECT_EQ(Message(c.code), c.want) << c.code;
+    EXPECT_EQ(MessageOf(c.code), c.want) << c.code;
   }
 }
 
 TEST_F(ErrorMessagesTest, MessageWordsComeFromTheCatalog) {
   PutMessageFile("EN", "0005 Fertig\n0008 Warnung \n0009 Fehler \n");
   Record(rc::kFileNotFound, module::kDataFile);
-  EXPECT_EQ(Message(164), "Fehler File Not Found(DataFile)");
-  EXPECT_EQ(Message(57), "Warnung ");
+  EXPECT_EQ(MessageOf(164), "Fehler File Not Found(DataFile)");
+  EXPECT_EQ(MessageOf(57), "Warnung ");
   EXPECT_EQ(Text(0), "Fertig");
 }
 
@@ -143,7 +143,7 @@ TEST_F(ErrorMessagesTest, DetailInTheStringAreaSurvivesTheFirstCatalogLoad) {
   PutMessageFile("EN", "0009 Fehler \n");
   Record(rc::kFileNotFound, module::kDataFile);
   Detail("clients.FD");
-  EXPECT_EQ(Message(164), "Fehler File Not Found(DataFile): clients.FD");
+  EXPECT_EQ(MessageOf(164), "Fehler File Not Found(DataFile): clients.FD");
 }
 
 TEST_F(ErrorMessagesTest, FullStackGivesAShorterMessageNeverAMissingOne) {

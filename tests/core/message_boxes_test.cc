@@ -218,5 +218,19 @@ TEST_F(MessageBoxesTest, AssertLogThatIsWrittenShort) {
   EXPECT_EQ(ErrorDetail(rt).str(), "assertions.log");
 }
 
+TEST(MessageBoxesEarly, BoxBeforeTheCoreStoresExist) {
+  PlainMessageBox boxes(nullptr);
+  Platform p;
+  p.boxes = &boxes;
+  MemoryFileSystem fs;
+  p.files = &fs;
+  Runtime rt(p);
+  EXPECT_EQ(ShowMessageBox(rt, "Unable to initialize String area"_tv, TextValue(),
+                           box_type::kError),
+            'Y');
+  EXPECT_EQ(boxes.last_text(), "Unable to initialize String area");
+  EXPECT_EQ(boxes.last_caption(), "Fatal Error Ocurred");
+}
+
 }  // namespace
 }  // namespace vendalo

@@ -66,6 +66,10 @@ TEST_F(CalculationFileTest, PlaceholdersOfTheNameAreReplaced) {
   Put("\\My Documents\\calc.dat", "Y=8");
   EXPECT_EQ(Run("%APPPATH_DATA%\\calc.dat", true), 0);
   EXPECT_EQ(Value("Y"), "8");
+  // The application prefix: the first two characters of the name OR0000.
+  Put("\\Apps\\Vendalo\\ORCLCFIX.DAT", "Z=9");
+  EXPECT_EQ(Run("%APNAME%CLCFIX.DAT", true), 0);
+  EXPECT_EQ(Value("Z"), "9");
 }
 
 TEST_F(CalculationFileTest, MissingFile) {

@@ -71,7 +71,9 @@ TEST(PlainMessageBox, OffersExactlyItsButtons) {
 TEST(PlainMessageBox, FormatIsUtf8WithLineBreaks) {
   EXPECT_EQ(PlainMessageBox::Format("Line 1\r\nL\xEDnea 2\rthree\nfour", "Caption \xBF?",
                                     BoxButtons::kYesNo, BoxIcon::kWarning, BoxAnswer::kNo),
-            "[Caption \xC2\xBF?] (warning)\nLine 1\nL\xC3\xADnea 2\nthree\nfour\n<Yes> <No> -> No\n");
+            "[Caption \xC2\xBF?] (warning)\n"
+            "Line 1\nL\xC3\xADnea 2\nthree\nfour\n"
+            "<Yes> <No> -> No\n");
   EXPECT_EQ(PlainMessageBox::Format("", "", BoxButtons::kOk, BoxIcon::kError, BoxAnswer::kOk),
             "[] (error)\n<OK> -> OK\n");
 }

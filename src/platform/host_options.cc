@@ -1,0 +1,128 @@
+#include "platform/host_options.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "platform/device_names.h"
+
+namespace vendalo {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct ValueOption {
+  std::string_view name;
+  std::string HostOptions::*field;
+};
+constexpr ValueOption kValueOptions[] = {
+    {"--root", &HostOptions::root}, {"--app", &HostOptions::app},
+    {"--ui", &HostOptions::ui},     {"--keys", &HostOptions::keys},
+    {"--screen", &HostOptions::screen},
+};
+
+// The option's value when `arg` is `name` (value in the next argument) or
+// `name=value`.  0 no match, 1 matched, -1 matched without a value.
+int MatchValue(std::span<const std::string_view> args, std::size_t* i, std::string_view name,
+               std::string* value) {
+  std::string_view arg = args[*i];
+  if (arg == name) {
+    if (*i + 1 >= args.size() || args[*i + 1].empty()) return -1;
+    *value = args[++*i];
+    return 1;
+  }
+  if (arg.size() > name.size() && arg.starts_with(name) && arg[name.size()] == '=') {
+    *value = arg.substr(name.size() + 1);
+    return value->empty() ? -1 : 1;
+  }
+  return 0;
+}
+
+}  // namespace
+
+bool ParseHostOptions(std::span<const std::string_view> args, HostOptions* out,
+                      std::string* error) {
+  std::size_t i = 0;
+  for (; i < args.size(); ++i) {
+    std::string_view arg = args[i];
+    if (arg == "--") {
+      ++i;
+      break;
+    }
+    if (arg == "--help") {
+      out->help = true;
+      continue;
+    }
+    if (arg == "--version") {
+      out->version = true;
+      continue;
+    }
+    int matched = 0;
+    for (const ValueOption& o : kValueOptions) {
+      matched = MatchValue(args, &i, o.name, &(out->*o.field));
+      if (matched < 0) {
+        *error = "option " + std::string(o.name) + " needs a value";
+        return false;
+      }
+      if (matched > 0) break;
+    }
+    if (matched == 0) break;
+  }
+  for (; i < args.size(); ++i) out->runtime_args.emplace_back(args[i]);
+  return true;
+}
+
+namespace {
+
+// "\a\b" from the host path `real` below the root's host path.
+std::string DevicePathBelow(const DeviceRoot& root, const std::string& real) {
+  std::string_view rest = std::string_view(real).substr(root.host_path().size());
+  std::string device;
+  std::size_t i = 0;
+  while (i < rest.size()) {
+    std::size_t j = rest.find('/', i);
+    if (j == std::string_view::npos) j = rest.size();
+    if (j > i) {
+      device += '\\';
+      device += Utf8ToLatin1(rest.substr(i, j - i));
+    }
+    i = j + 1;
+  }
+  return device;
+}
+
+bool IsFolder(const std::string& host_path) {
+  std::error_code ec;
+  return fs::is_directory(host_path, ec);
+}
+
+}  // namespace
+
+bool ResolveApplicationFolder(const DeviceRoot& root, std::string_view app,
+                              std::string* device_path, std::string* error) {
+  HostName h;
+  if (root.Map(Utf8ToLatin1(app), &h) == perr::kOk && h.exists && IsFolder(h.path)) {
+    *device_path = DevicePathBelow(root, h.path);
+    return true;
+  }
+  if (!app.empty() && app[0] == '/') {
+    std::error_code ec;
+    fs::path real = fs::canonical(fs::path(app), ec);
+    if (!ec && IsFolder(real.string()) && root.Contains(real.string())) {
+      *device_path = DevicePathBelow(root, real.string());
+      return true;
+    }
+  }
+  *error = "application folder '" + std::string(app) + "' is not a folder in the device root '" +
+           root.host_path() + "'";
+  return false;
+}
+
+std::string ProgramDevicePath(std::string_view app_device_path, std::string_view program_name) {
+  std::string path(app_device_path);
+  path += '\\';
+  path += program_name;
+  return path;
+}
+
+}  // namespace vendalo

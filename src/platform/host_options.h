@@ -1,0 +1,49 @@
+// The options of the vendalo executable that concern the host, not the
+// runtime: where the device folder is, where the application folder is in
+// it, and how the window system is driven.  They come first on the
+// executable's command line and are removed before the runtime sees it.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/device_root.h"
+
+namespace vendalo {
+
+struct HostOptions {
+  std::string root;    // --root DIR; empty: see DeviceRoot::ChooseFolder
+  std::string app;     // --app DIR; empty: the device root itself
+  std::string ui;      // --ui NAME: the front end of the window system
+  std::string keys;    // --keys FILE-OR-TEXT: key script of the headless front end
+  std::string screen;  // --screen FILE: where the headless front end writes the screen
+  bool help = false;
+  bool version = false;
+  std::vector<std::string> runtime_args;  // everything after the host options
+};
+
+// Reads host options from the start of `args` (the program's arguments
+// after its name): `--name VALUE` or `--name=VALUE` for root, app, ui,
+// keys and screen, the flags --help and --version.  The first argument
+// that is none of these ends them; a lone "--" ends them and is dropped.
+// Everything from there on is the runtime's.  False (with a message in
+// *error) for an option whose value is missing or empty.
+bool ParseHostOptions(std::span<const std::string_view> args, HostOptions* out,
+                      std::string* error);
+
+// The device path of the application folder `app` (an --app value) in the
+// device root: "" for the root itself, else like "\apps\demo".  `app` is
+// a device name (backslashes or slashes separate components, a leading one
+// or none means the root, ".." never climbs above it, A-Z case ignored),
+// or failing that an absolute host path of a folder inside the root.
+// False (with a message) when it names no folder inside the root.
+bool ResolveApplicationFolder(const DeviceRoot& root, std::string_view app,
+                              std::string* device_path, std::string* error);
+
+// The program's own name as a device path: the application folder's
+// device path, a backslash and the name ("\vendalo", "\apps\demo\vendalo").
+std::string ProgramDevicePath(std::string_view app_device_path, std::string_view program_name);
+
+}  // namespace vendalo

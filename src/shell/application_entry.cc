@@ -1,0 +1,39 @@
+#include "shell/application_entry.h"
+
+#include <string>
+
+#include "core/runtime.h"
+#include "platform/process.h"
+#include "shell/entry_state.h"
+#include "shell/runtime_entry.h"
+
+namespace vendalo {
+
+Code ApplicationEntry(Runtime& rt, const Process& process) {
+  // 512 temporaries of the result stack; the table's capacity stays.
+  rt.blocks().Configure(0xFFFF, kApplicationResultSlots);
+  // Still to come with the window manager: the default layout pair (26, 8)
+  // with its adjustable values at 0, and the first font (height 26, width
+  // 9, weight 700, "System").  Still to come with the program dispatcher:
+  // registering the application's program runner (MantMain and MantMovs
+  // itself, every other type to the dispatcher).
+  const std::u16string command_line = process.CommandLine();
+  RuntimeEntryArgs args;
+  args.instance = process.instance();
+  args.command_line = command_line;
+  args.application_code = kApplicationCode;
+  args.description = kApplicationDescription;
+  args.first_command = kApplicationFirstCommand;
+  args.start_flags = kApplicationStartFlags;
+  args.event_handler = &ApplicationEventHandler;
+  return RuntimeEntry(rt, args);
+}
+
+Code ApplicationEventHandler(Runtime& rt, int event) {
+  if (EventKind(event) != 2) return rc::kOk;
+  return RunReadyCalculations(rt);
+}
+
+Code RunReadyCalculations(Runtime& rt) { return rc::kOk; }
+
+}  // namespace vendalo

@@ -1,0 +1,112 @@
+#include "shell/runtime_entry.h"
+
+#include <cstring>
+
+#include "core/catalog.h"
+#include "core/error_messages.h"
+#include "core/result_stack.h"
+#include "core/runtime.h"
+#include "core/string_area.h"
+#include "core/text_ops.h"
+#include "lang/builtin_table.h"
+#include "lang/variable_store.h"
+#include "shell/command_line.h"
+#include "shell/configuration.h"
+#include "shell/environment.h"
+#include "shell/first_command.h"
+
+namespace vendalo {
+
+namespace {
+
+// The first language of "EN,ES,FR,DE,IT": the catalog reads element 4 from
+// the first message on, so it is set before the locale texts are asked for.
+constexpr TextValue kFirstLanguage = "EN"_tv;
+
+std::string CopyOrEmpty(const char* s) { return s ? std::string(s) : std::string(); }
+
+// Step 2.
+Code InitialiseRuntime(Runtime& rt) {
+  if (Code c = rt.CreateCoreStores()) return c;
+  if (Code c = CreateVariables(rt)) return c;
+  if (Code c = RegisterBuiltins(rt)) return c;
+  return SetEnvironmentElement(rt, env::kLanguage, kFirstLanguage);
+}
+
+// Step 4: message 0019, NUL, message 0117, NUL, blank.
+Code SetLocaleTexts(Runtime& rt) {
+  ResultStack& rs = rt.results();
+  ResultMark mark(rs);
+  // A copy: asking for the next message may load the catalog into the
+  // string area, which moves what a view of it points at.
+  TextValue numbers = rs.PushCopy(CatalogMessage(rt, "0019"_tv));
+  if (numbers.missing()) return mark.Release(numbers.code());
+  TextValue dates = CatalogMessage(rt, "0117"_tv);
+  if (dates.missing()) return mark.Release(dates.code());
+  std::uint32_t n = std::uint32_t{numbers.size()} + dates.size() + 3;
+  if (n > 0xFFFF) return mark.Release(rc::kStringTooLong);
+  TextValue locale = rs.PushBytes(static_cast<std::uint16_t>(n), 255);
+  if (locale.missing()) return mark.Release(locale.code());
+  char* p = rs.TopData();
+  if (numbers.size()) std::memcpy(p, numbers.data(), numbers.size());
+  p += numbers.size();
+  *p++ = '\0';
+  if (dates.size()) std::memcpy(p, dates.data(), dates.size());
+  p += dates.size();
+  *p++ = '\0';
+  *p = ' ';
+  return mark.Release(SetEnvironmentElement(rt, env::kLocale, locale));
+}
+
+// Step 5.
+Code TakeInCommandLine(Runtime& rt, std::u16string_view wide) {
+  ResultMark mark(rt.results());
+  TextValue line = WideToText(rt, wide);
+  if (line.missing()) return mark.Release(line.code());
+  line = CommandLineNormalForm(rt, line);
+  if (line.missing()) return mark.Release(line.code());
+  return mark.Release(SetEnvironmentElement(rt, env::kCommandLine, line));
+}
+
+// Steps 2 to 6; 0 or the first code.
+Code StartUp(Runtime& rt, const RuntimeEntryArgs& args, const EntryState& entry) {
+  if (Code c = InitialiseRuntime(rt)) return c;
+  // Step 3: hook 0 (hook::kScreenFieldReader) stays empty until the
+  // screen-field reader exists; the variable store then reads its own
+  // variables only (lang/screen_field_hook.h).
+  if (Code c = SetLocaleTexts(rt)) return c;
+  if (Code c = TakeInCommandLine(rt, args.command_line)) return c;
+  return Configure(rt, entry);
+}
+
+}  // namespace
+
+Code RuntimeEntry(Runtime& rt, const RuntimeEntryArgs& args) {
+  EntryState& entry = rt.store<EntryState>();
+  entry.instance = args.instance;
+  entry.application_code = CopyOrEmpty(args.application_code);
+  entry.description = CopyOrEmpty(args.description);
+  entry.first_command = CopyOrEmpty(args.first_command);
+  entry.start_flags = args.start_flags;
+  entry.event_handler = args.event_handler;
+
+  if (Code c = StartUp(rt, args, entry)) {
+    if (c > 121) (void)ReportCode(rt, c);
+    return c;
+  }
+  Code run_result = RunFirstCommand(rt, entry);
+  return Shutdown(rt, run_result);
+}
+
+Code Shutdown(Runtime& rt, Code run_result) {
+  Code exit_answer = 0;
+  if (rt.has_store<EntryState>()) {
+    const EntryState& entry = rt.store<EntryState>();
+    if (entry.event_handler) exit_answer = entry.event_handler(rt, kExitEvent);
+  }
+  Code released = ReleaseVariables(rt);
+  if (Code g = rt.ReleaseCoreStores(); !released) released = g;
+  return ExitCode(run_result, exit_answer, released);
+}
+
+}  // namespace vendalo
