@@ -9,7 +9,7 @@
 #include "core/string_area.h"
 #include "core/text_ops.h"
 #include "script/keywords.h"
-#include "script/script_hook.h"
+#include "lang/script_runner_hook.h"
 #include "script/script_line.h"
 #include "script/script_runner.h"
 
@@ -107,7 +107,7 @@ Code ResolveJumps(Runtime& rt, CompiledScript& s, const NameList& labels) {
 
 Code CompileQueuedLines(Runtime& rt, std::uint16_t first, std::uint16_t count,
                         CompiledScript* out) {
-  (void)rt.hooks().SetAs(hook::kScriptRunner, static_cast<ScriptRunnerFn>(&RunScript));
+  (void)rt.hooks().SetAs(hook::kScriptRunner, static_cast<ScriptRunner>(&RunScript));
   StringArea& sa = rt.strings();
 
   // Pass 1: names and sizes.  The lines stay in the string area, which

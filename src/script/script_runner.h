@@ -1,6 +1,7 @@
 // The script runner: carries out compiled scripts, a whole script named by
 // its file or an entry point named by its DEF_FN name.  It is hook 1
-// (script/script_hook.h), reached by CALL and by EXEC$().
+// (signature and run flags in lang/script_runner_hook.h), reached by CALL
+// and by EXEC$().
 //
 // RunScript(entry, file, flags):
 //  1. takes a variable scope mark;
@@ -26,7 +27,7 @@
 
 #include "core/result_code.h"
 #include "core/text_value.h"
-#include "script/script_hook.h"
+#include "lang/script_runner_hook.h"
 
 namespace vendalo {
 

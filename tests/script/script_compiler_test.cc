@@ -10,7 +10,7 @@
 
 #include "core/hook_table.h"
 #include "script/keywords.h"
-#include "script/script_hook.h"
+#include "lang/script_runner_hook.h"
 #include "script/script_test_support.h"
 
 namespace vendalo {
@@ -274,7 +274,7 @@ TEST_F(ScriptCompilerTest, CompilingRegistersTheScriptRunnerAsHook1) {
   EXPECT_EQ(rt->hooks().Get(hook::kScriptRunner), nullptr);
   // Even a compile that fails starts by registering it.
   EXPECT_EQ(Compile({"ENDIF"}), rc::kSyntaxError);
-  EXPECT_EQ(rt->hooks().GetAs<ScriptRunnerFn>(hook::kScriptRunner), &RunScript);
+  EXPECT_EQ(rt->hooks().GetAs<ScriptRunner>(hook::kScriptRunner), &RunScript);
 }
 
 }  // namespace

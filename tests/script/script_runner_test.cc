@@ -96,7 +96,7 @@ TEST_F(ScriptRunnerTest, TheLocalFlagRemovesTheVariablesOfTheRun) {
 TEST_F(ScriptRunnerTest, HookOneIsTheRunner) {
   Script("a.prc", {"'via the hook'"});
   ASSERT_EQ(Load("a.prc"), 0);
-  auto run = rt->hooks().GetAs<ScriptRunnerFn>(hook::kScriptRunner);
+  auto run = rt->hooks().GetAs<ScriptRunner>(hook::kScriptRunner);
   ASSERT_NE(run, nullptr);
   EXPECT_EQ(run(*rt, TextValue(), "a.prc"_tv, run_flag::kLeaveValue), 0);
   EXPECT_EQ(Values(), Lines{"via the hook"});
