@@ -102,6 +102,7 @@ int RunScriptCommand(int argc, char** argv) {
 
 VENDALO_TOOL_COMMAND(script, "script",
                      "script FILE [--entry NAME] [--now YYYYMMDD] [--lang XX] [--detail] "
-                     "[--root DIR] [--app DIR] [EXPR...]  run a procedure script", RunScriptCommand);
+                     "[--root DIR] [--app DIR] [EXPR...]  run a procedure script",
+                     RunScriptCommand);
 
 }  // namespace vendalo::tool
