@@ -8,10 +8,16 @@
 #include <string_view>
 #include <vector>
 
+#include <unistd.h>
+
 #include "core/runtime.h"
+#include "platform/headless_front_end.h"
 #include "platform/host_file_system.h"
 #include "platform/host_options.h"
 #include "platform/host_process.h"
+#include "platform/key_script.h"
+#include "platform/memory_window_system.h"
+#include "platform/terminal_front_end.h"
 #include "shell/application_entry.h"
 #include "shell/command_line.h"
 #include "shell/version.h"
@@ -56,6 +62,86 @@ int HostFailure(const std::string& message) {
   return 2;
 }
 
+// ---- The window system and its front end (--ui, --keys, --screen) ----
+//
+// --ui terminal  the terminal front end (standard input and output must be
+//                a terminal); standard error goes to "vendalo.log" in the
+//                device root while it owns the terminal
+// --ui headless  no terminal; keys from --keys (a file, or the keys
+//                themselves), the screen written to --screen at the end
+// Without --ui: terminal when standard input and output are terminals and
+// no key script is given, else headless.
+struct UserInterface {
+  vendalo::MemoryWindowSystem windows;  // declared first: the front ends use it
+  std::unique_ptr<vendalo::TerminalFrontEnd> terminal;
+  std::unique_ptr<vendalo::HeadlessFrontEnd> headless;
+  std::string screen_file;
+};
+
+bool StartUserInterface(const vendalo::HostOptions& options, const std::string& root,
+                        UserInterface* ui, std::string* error) {
+  std::string kind = options.ui;
+  if (kind.empty())
+    kind = isatty(0) && isatty(1) && options.keys.empty() ? "terminal" : "headless";
+  ui->screen_file = options.screen;
+  if (kind == "terminal") {
+    if (!options.keys.empty()) {
+      *error = "--keys needs the headless front end (--ui headless)";
+      return false;
+    }
+    ui->terminal = std::make_unique<vendalo::TerminalFrontEnd>(ui->windows);
+    vendalo::TerminalOptions t;
+    t.stderr_log = (std::filesystem::path(root) / "vendalo.log").string();
+    if (ui->terminal->Start(t) != vendalo::rc::kOk) {
+      *error = "--ui terminal needs a terminal on standard input and output";
+      return false;
+    }
+    return true;
+  }
+  if (kind != "headless") {
+    *error = "unknown front end '" + kind + "' (terminal or headless)";
+    return false;
+  }
+  vendalo::KeyScript script;
+  if (!options.keys.empty()) {
+    std::string why;
+    std::error_code ec;
+    const bool is_file = std::filesystem::is_regular_file(options.keys, ec);
+    const vendalo::Code c = is_file ? vendalo::LoadKeyScript(options.keys, script, why)
+                                    : vendalo::ParseKeyScript(options.keys, script, why);
+    if (c != vendalo::rc::kOk) {
+      *error = "bad key script" + std::string(is_file ? " " + options.keys : "") + ": " + why;
+      return false;
+    }
+  }
+  ui->headless = std::make_unique<vendalo::HeadlessFrontEnd>(ui->windows, std::move(script));
+  ui->headless->SetFinalScreenFile(options.screen);
+  ui->headless->Attach();
+  return true;
+}
+
+// After the run: the last screen to --screen (once), what a script had to
+// skip to standard error, and the terminal given back.
+void FinishUserInterface(UserInterface* ui) {
+  if (ui->headless) {
+    if (ui->headless->Finish() != vendalo::rc::kOk)
+      std::fprintf(stderr, "vendalo: cannot write the screen to %s\n", ui->screen_file.c_str());
+    for (const std::string& note : ui->headless->notes())
+      std::fprintf(stderr, "vendalo: keys: %s\n", note.c_str());
+  }
+  if (ui->terminal) {
+    ui->terminal->Stop();
+    if (!ui->screen_file.empty()) {
+      std::FILE* f = std::fopen(ui->screen_file.c_str(), "wb");
+      const std::string text = ui->windows.ScreenText();
+      if (!f || std::fwrite(text.data(), 1, text.size(), f) != text.size())
+        std::fprintf(stderr, "vendalo: cannot write the screen to %s\n",
+                     ui->screen_file.c_str());
+      if (f) std::fclose(f);
+    }
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -97,11 +183,19 @@ int main(int argc, char** argv) {
   std::string rest = vendalo::JoinCommandWords(runtime_words);
   if (!rest.empty()) line += ' ' + rest;
 
+  UserInterface ui;
+  if (!StartUserInterface(options, root, &ui, &error)) return HostFailure(error);
+
   vendalo::HostProcess process(line);
   vendalo::Platform platform;
   platform.files = files.get();
-  vendalo::Runtime rt(platform);
-  vendalo::Code code = vendalo::ApplicationEntry(rt, process);
+  platform.windows = &ui.windows;  // message boxes show on it too
+  vendalo::Code code;
+  {
+    vendalo::Runtime rt(platform);
+    code = vendalo::ApplicationEntry(rt, process);
+  }
+  FinishUserInterface(&ui);
   // Exit statuses have 8 bits; a larger code must not read as success.
   return code > 255 ? 255 : code;
 }

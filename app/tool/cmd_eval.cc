@@ -17,17 +17,16 @@
 //   T <text>          a text (escaped)
 //   E <code> <name>   a code of 122 or more, with the code's name
 // and with --detail, after an E line, "  detail: <error detail>".
+// The start-up and the line format are shared with `script`
+// (tool/tool_runtime.h).
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <string>
 
-#include "core/catalog.h"
 #include "core/error_messages.h"
 #include "core/error_record.h"
 #include "core/result_stack.h"
 #include "core/runtime.h"
-#include "core/string_area.h"
 #include "core/text_ops.h"
 #include "data/dictionary.h"
 #include "data/dictionary_loader.h"
@@ -35,19 +34,13 @@
 #include "data/open_files.h"
 #include "data/record_lists.h"
 #include "data/relational_updates.h"
-#include "lang/builtin_table.h"
 #include "lang/builtins_data.h"
-#include "lang/evaluator.h"
-#include "lang/locale_texts.h"
-#include "lang/numbers.h"
 #include "lang/variable_store.h"
-#include "platform/clock.h"
 #include "platform/device_root.h"
-#include "platform/host_file_system.h"
-#include "platform/host_options.h"
 #include "screen/bracket_substitution.h"
 #include "shell/environment.h"
 #include "tool/tool.h"
+#include "tool/tool_runtime.h"
 
 namespace vendalo::tool {
 namespace {
@@ -56,37 +49,22 @@ constexpr const char kUsage[] =
     "eval [--now YYYYMMDD] [--lang XX] [--detail] [--root DIR] [--app DIR] [--dict PREFIX] "
     "EXPR...";
 
-// Start-up as the application's runtime entry does it, up to the locale
-// texts: core stores, variables, language, element 0 from messages 0019 and
-// 0117 of that language.
-Code StartRuntime(Runtime& rt, const std::string& language, const std::string& documents) {
-  if (Code c = rt.CreateCoreStores()) return c;
-  if (Code c = CreateVariables(rt)) return c;
-  if (Code c = RegisterBuiltins(rt)) return c;
+// The operations over data files and screens that expressions reach.
+Code StartDataSide(Runtime& rt) {
   if (Code c = RegisterDataBuiltins(rt)) return c;
   RegisterFieldOperands(rt);
   InstallRelationalUpdates(rt);
   RegisterBracketSubstitution(rt);
-  if (Code c = rt.strings().Set(strlist::kEnvironment, kEnvDocumentFolder,
-                                TextValue::Of(documents)))
-    return c;
-  if (Code c = rt.strings().Set(strlist::kEnvironment, kEnvLanguage, TextValue::Of(language)))
-    return c;
-  ResultMark mark(rt.results());
-  // A copy: the second message may load the catalog into the string area.
-  TextValue numbers = rt.results().PushCopy(CatalogMessage(rt, "0019"_tv));
-  if (numbers.missing()) return numbers.code();
-  TextValue dates = CatalogMessage(rt, "0117"_tv);
-  return SetLocaleTexts(rt, numbers, dates);
+  return rc::kOk;
 }
 
 // The dictionary of `prefix` from the document folder, as configuration
 // loads it, and one variable per file named after it (lower case) whose
 // value is its number.
-Code LoadApplication(Runtime& rt, const std::string& prefix, const std::string& documents) {
+Code LoadApplication(Runtime& rt, const std::string& prefix) {
   if (Code c = SetEnvironmentElement(rt, env::kAppName, TextValue::Of(prefix))) return c;
   ResultMark mark(rt.results());
-  TextValue folders = rt.results().PushCopy(TextValue::Of(documents));
+  TextValue folders = rt.results().PushCopy(EnvironmentElement(rt, env::kDocPath));
   if (folders.missing()) return folders.code();
   if (Code c = LoadDictionary(rt, folders, ApplicationPrefix(rt), TextValue::Of(kMyDocuments)))
     return c;
@@ -100,106 +78,55 @@ Code LoadApplication(Runtime& rt, const std::string& prefix, const std::string& 
   return rc::kOk;
 }
 
-void PrintOne(Runtime& rt, const char* expression, bool detail) {
-  ClearErrorRecord(rt);
-  DeleteErrorDetail(rt);
-  ResultMark mark(rt.results());
-  Code r = Evaluate(rt, TextValue::Of(expression));
-  if (r >= rc::kUserCanceled) {
-    std::printf("E %u %s\n", static_cast<unsigned>(r), std::string(CodeName(r).view()).c_str());
-    if (detail) std::printf("  detail: %s\n", Escape(ErrorDetail(rt).view()).c_str());
-    return;
-  }
-  TextValue top = rt.results().TopText();
-  if (r == kTextResult) {
-    std::printf("T %s\n", Escape(top.view()).c_str());
-    return;
-  }
-  std::printf("N %s\n", Escape(NumberToText(rt, ResultStack::AsNumber(top)).view()).c_str());
-}
-
 int RunEval(int argc, char** argv) {
-  std::string language = "EN";
-  std::string root_option, app_option, dict_option;
-  bool detail = false;
-  bool fixed_now = false;
-  DateTime now;
+  RuntimeOptions options;
+  std::string error, prefix;
   int i = 1;
-  for (; i < argc; ++i) {
-    const char* a = argv[i];
-    if (std::strcmp(a, "--detail") == 0) {
-      detail = true;
-    } else if (std::strcmp(a, "--root") == 0 && i + 1 < argc) {
-      root_option = argv[++i];
-    } else if (std::strcmp(a, "--app") == 0 && i + 1 < argc) {
-      app_option = argv[++i];
-    } else if (std::strcmp(a, "--dict") == 0 && i + 1 < argc) {
-      dict_option = argv[++i];
-      if (dict_option.size() < 2) {
-        std::fprintf(stderr, "eval: the application prefix has two characters: %s\n",
-                     dict_option.c_str());
-        return 2;
-      }
-    } else if (std::strcmp(a, "--lang") == 0 && i + 1 < argc) {
-      language = argv[++i];
-    } else if (std::strcmp(a, "--now") == 0 && i + 1 < argc) {
-      if (!ParseFixedNow(argv[++i], &now)) {
-        std::fprintf(stderr, "eval: not a date YYYYMMDD: %s\n", argv[i]);
-        return 2;
-      }
-      fixed_now = true;
-    } else if (std::strcmp(a, "--") == 0) {
-      ++i;
-      break;
-    } else {
-      break;
+  while (i < argc) {
+    if (TakeRuntimeOption(argc, argv, &i, &options, &error)) continue;
+    if (!error.empty()) {
+      std::fprintf(stderr, "eval: %s\n", error.c_str());
+      return 2;
     }
+    if (std::strcmp(argv[i], "--dict") == 0 && i + 1 < argc) {
+      prefix = argv[i + 1];
+      i += 2;
+      if (prefix.size() < 2) {
+        std::fprintf(stderr, "eval: an application prefix has two characters: %s\n",
+                     prefix.c_str());
+        return 2;
+      }
+      continue;
+    }
+    if (std::strcmp(argv[i], "--") == 0) ++i;
+    break;
   }
   if (i >= argc) {
     std::fprintf(stderr, "usage: vendalo-tool %s\n", kUsage);
     return 2;
   }
-  // Without --root or --app the files are the process default's (over
-  // VENDALO_ROOT, else the current directory).
-  std::unique_ptr<HostFileSystem> files;
-  std::string documents, error;
-  if (!root_option.empty() || !app_option.empty()) {
-    const std::string root = DeviceRoot::ChooseFolder(root_option);
-    if (PlatformError e = HostFileSystem::Create(root, &files)) {
-      std::fprintf(stderr, "eval: cannot use '%s' as the device root (platform error %d)\n",
-                   root.c_str(), static_cast<int>(e));
-      return 2;
-    }
-    if (!app_option.empty() &&
-        !ResolveApplicationFolder(files->root(), app_option, &documents, &error)) {
-      std::fprintf(stderr, "eval: %s\n", error.c_str());
-      return 2;
-    }
+  ToolRuntime runtime;
+  if (int exit = runtime.Start(options, &error)) {
+    std::fprintf(stderr, "eval: %s\n", error.c_str());
+    return exit;
   }
-  FixedClock clock(now);
-  Platform platform;
-  platform.files = files.get();
-  if (fixed_now) platform.clock = &clock;
-  Runtime rt(platform);
-  // An application's runtime has the larger result stack of its entry.
-  if (!dict_option.empty()) rt.blocks().Configure(0xFFFF, 512);
-  if (Code c = StartRuntime(rt, language, documents)) {
-    std::fprintf(stderr, "eval: the runtime cannot start (code %u)\n", static_cast<unsigned>(c));
+  Runtime& rt = runtime.rt();
+  if (Code c = StartDataSide(rt)) {
+    std::fprintf(stderr, "eval: the data built-ins cannot start (code %u)\n",
+                 static_cast<unsigned>(c));
     return 1;
   }
-  if (!dict_option.empty()) {
-    if (Code c = LoadApplication(rt, dict_option, documents)) {
-      std::fprintf(stderr, "eval: the dictionary of %s cannot be loaded: %u %s", dict_option.c_str(),
+  if (!prefix.empty()) {
+    if (Code c = LoadApplication(rt, prefix)) {
+      std::fprintf(stderr, "eval: the dictionary of %s cannot be loaded: %u %s", prefix.c_str(),
                    static_cast<unsigned>(c), std::string(CodeName(c).view()).c_str());
-      TextValue d = ErrorDetail(rt);
-      if (!d.empty()) std::fprintf(stderr, " (%s)", Escape(d.view()).c_str());
+      TextValue detail = ErrorDetail(rt);
+      if (!detail.empty()) std::fprintf(stderr, " (%s)", Escape(detail.view()).c_str());
       std::fprintf(stderr, "\n");
-      (void)ReleaseVariables(rt);
-      (void)rt.ReleaseCoreStores();
       return 1;
     }
   }
-  for (; i < argc; ++i) PrintOne(rt, argv[i], detail);
+  for (; i < argc; ++i) PrintEvaluation(rt, argv[i], options.detail);
   std::fflush(stdout);
   int result = 0;
   if (Code c = CloseAllDataFiles(rt)) {
@@ -208,8 +135,6 @@ int RunEval(int argc, char** argv) {
     result = 1;
   }
   (void)ReleaseRecordLists(rt);
-  (void)ReleaseVariables(rt);
-  (void)rt.ReleaseCoreStores();
   return result;
 }
 

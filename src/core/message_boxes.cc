@@ -14,6 +14,7 @@
 #include "platform/file_system.h"
 #include "platform/plain_message_box.h"
 #include "platform/platform_defaults.h"
+#include "platform/window_system.h"
 
 namespace vendalo {
 
@@ -113,6 +114,13 @@ MessageBoxes::~MessageBoxes() = default;
 
 MessageBoxHost& MessageBoxes::host() {
   if (rt_.platform().boxes) return *rt_.platform().boxes;
+  if (WindowSystem* ws = rt_.platform().windows) {
+    if (!window_host_ || window_host_for_ != ws) {
+      window_host_ = std::make_unique<WindowMessageBoxHost>(*ws);
+      window_host_for_ = ws;
+    }
+    return *window_host_;
+  }
   if (!fallback_) fallback_ = std::make_unique<PlainMessageBox>();
   return *fallback_;
 }

@@ -2,9 +2,10 @@
 // yes/no question and the assertion check.
 //
 // A box goes to the platform's MessageBoxHost (Platform::boxes); when that
-// is null, to a plain host owned by this store that writes the box to
-// standard error and answers as if the box had been closed (see
-// platform/plain_message_box.h).
+// is null and the platform has a window system, to a host on that window
+// system (WindowMessageBoxHost, owned by this store); without either, to a
+// plain host owned by this store that writes the box to standard error and
+// answers as if the box had been closed (see platform/plain_message_box.h).
 #pragma once
 
 #include <cstdint>
@@ -18,6 +19,8 @@
 namespace vendalo {
 
 class PlainMessageBox;
+class WindowMessageBoxHost;
+class WindowSystem;
 
 // Box types: buttons, icon and default caption (message code).
 namespace box_type {
@@ -47,13 +50,15 @@ class MessageBoxes final : public RuntimeStore {
   void set_main_window(bool present) { main_window_ = present; }
   bool has_main_window() const { return main_window_; }
 
-  // Platform::boxes, or the plain fallback host.
+  // Platform::boxes, else the window system's host, else the plain one.
   MessageBoxHost& host();
 
  private:
   Runtime& rt_;
   bool main_window_ = false;
   std::unique_ptr<PlainMessageBox> fallback_;
+  std::unique_ptr<WindowMessageBoxHost> window_host_;
+  const WindowSystem* window_host_for_ = nullptr;
 };
 
 // The yes and no letters of the current catalog (message 0011); 'Y' and

@@ -4,6 +4,7 @@
 
 #include "core/runtime.h"
 #include "platform/process.h"
+#include "screen/window_manager.h"
 #include "shell/entry_state.h"
 #include "shell/runtime_entry.h"
 
@@ -12,11 +13,12 @@ namespace vendalo {
 Code ApplicationEntry(Runtime& rt, const Process& process) {
   // 512 temporaries of the result stack; the table's capacity stays.
   rt.blocks().Configure(0xFFFF, kApplicationResultSlots);
-  // Still to come with the window manager: the default layout pair (26, 8)
-  // with its adjustable values at 0, and the first font (height 26, width
-  // 9, weight 700, "System").  Still to come with the program dispatcher:
+  // The first font of the font stack: cell height 26, width 9, bold,
+  // "System".  Still to come: the window manager's default layout pair
+  // (26, 8) with its adjustable values at 0; with the program dispatcher,
   // registering the application's program runner (MantMain and MantMovs
   // itself, every other type to the dispatcher).
+  (void)rt.store<WindowManager>().fonts().Push(rt.platform().windows, 26, 9, 1, "System");
   const std::u16string command_line = process.CommandLine();
   RuntimeEntryArgs args;
   args.instance = process.instance();

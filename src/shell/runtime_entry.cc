@@ -10,6 +10,7 @@
 #include "core/text_ops.h"
 #include "lang/builtin_table.h"
 #include "lang/variable_store.h"
+#include "script/script_loader.h"
 #include "shell/command_line.h"
 #include "shell/configuration.h"
 #include "shell/environment.h"
@@ -104,7 +105,10 @@ Code Shutdown(Runtime& rt, Code run_result) {
     const EntryState& entry = rt.store<EntryState>();
     if (entry.event_handler) exit_answer = entry.event_handler(rt, kExitEvent);
   }
-  Code released = ReleaseVariables(rt);
+  // Loaded scripts hold registered blocks: free them before the variables
+  // so the leak check at the end sees only what was really forgotten.
+  Code released = ReleaseScripts(rt);
+  if (Code v = ReleaseVariables(rt); !released) released = v;
   if (Code g = rt.ReleaseCoreStores(); !released) released = g;
   return ExitCode(run_result, exit_answer, released);
 }
