@@ -122,10 +122,15 @@ Code StringArea::Pop(std::uint16_t k) {
 }
 
 TextValue StringArea::PopValue(std::uint16_t k) {
-  TextValue v = rt_.results().PushCopy(Top(k));
+  ResultStack& rs = rt_.results();
+  const std::uint16_t mark = rs.TakeMark();
+  TextValue v = rs.PushCopy(Top(k));
   if (v.missing()) return v;
-  Code c = Pop(k);
-  if (c) return TextValue::Missing(c);
+  // A failed pop hands back only its code: the copy goes again.
+  if (Code c = Pop(k)) {
+    rs.ReleaseTo(mark);
+    return TextValue::Missing(c);
+  }
   return v;
 }
 

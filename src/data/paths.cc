@@ -11,10 +11,7 @@
 #include "platform/file_system.h"
 #include "platform/platform_defaults.h"
 
-#if __has_include("shell/environment.h")
 #include "shell/environment.h"
-#define VENDALO_HAS_APPLICATION_PLACEHOLDERS 1
-#endif
 
 namespace vendalo {
 
@@ -49,31 +46,6 @@ bool NameExists(Runtime& rt, TextValue name) {
   if (name.missing() || name.empty()) return false;
   return Exists(FilesOf(rt.platform()), name.view());
 }
-
-#ifndef VENDALO_HAS_APPLICATION_PLACEHOLDERS
-// Stands in for the application placeholders while the environment list's
-// own replacement is not part of the build: every %NAME% pair, left to
-// right, becomes the empty text; a lone '%' stays.
-TextValue ReplaceEnvironmentPlaceholders(Runtime& rt, TextValue t) {
-  if (t.missing()) return t;
-  ResultMark mark(rt.results());
-  TextValue out;
-  char* dst = Scratch(rt, t.len, out);
-  if (!dst) return mark.Return(out);
-  std::uint16_t n = 0;
-  for (std::uint16_t i = 0; i < t.len; ++i) {
-    if (t.ptr[i] == '%') {
-      std::uint16_t close = TextFindChar(t, static_cast<std::uint16_t>(i + 1), '%', Scan::kPlain);
-      if (close != kNone) {
-        i = close;
-        continue;
-      }
-    }
-    dst[n++] = t.ptr[i];
-  }
-  return mark.Return(TextValue(dst, n));
-}
-#endif
 
 }  // namespace
 

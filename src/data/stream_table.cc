@@ -203,11 +203,14 @@ std::uint16_t StreamTable::Read(std::uint16_t stream, std::uint32_t position, st
   std::uint64_t start = standard ? 0 : f->Tell();
   std::uint16_t have = 0;
   while (have < want) {
-    std::size_t n = std::min<std::size_t>(chunk, want - have);
+    // Chunks keep to kChunk boundaries from the start, even when the
+    // platform returns less than asked.
+    std::size_t n = std::min<std::size_t>(chunk - have % chunk, want - have);
     std::size_t got = 0;
     if (ReadRaw(*f, entry.pushback, buffer + have, n, &got) != perr::kOk || got == 0) break;
-    if (lines && have == 0 && got == 1 && buffer[0] == kCtrlZ && !standard) {
-      // A lone Ctrl-Z at the end of the file is no line.
+    if (lines && have % kChunk == 0 && got == 1 && buffer[have] == kCtrlZ && !standard) {
+      // A lone Ctrl-Z at the end of the file, where a chunk of its own
+      // begins, is no data: not a line, nor the end of a longer one.
       std::uint64_t total = 0;
       if (f->Size(&total) == perr::kOk && f->Tell() >= total) break;
     }

@@ -93,8 +93,9 @@ class StreamTable final : public RuntimeStore {
   // (never past the buffer or the end).  With kLineMode: one line, which
   // ends at CR LF, at a lone CR or at a lone LF; the line end is skipped,
   // the stream is left just after it and the line's length is returned; a
-  // lone Ctrl-Z (26) at the end of the file is no line; at the end of the file
-  // the bytes read so far form the last line; a line longer than the
+  // Ctrl-Z (26) that is the file's last byte and fills a kChunk read of its
+  // own (at the start of a line, or after whole chunks of it) is dropped;
+  // at the end of the file the bytes read so far form the last line; a line longer than the
   // buffer comes back in pieces.  65535 when nothing was read.
   [[nodiscard]] std::uint16_t Read(std::uint16_t stream, std::uint32_t position,
                                    std::uint16_t count, char* buffer, std::uint16_t size);

@@ -8,7 +8,9 @@
 #include "core/runtime.h"
 #include "core/string_area.h"
 #include "core/text_ops.h"
+#include "lang/builtin_table.h"
 #include "lang/variable_store.h"
+#include "script/script_loader.h"
 #include "shell/command_line.h"
 #include "shell/configuration.h"
 #include "shell/environment.h"
@@ -28,6 +30,7 @@ std::string CopyOrEmpty(const char* s) { return s ? std::string(s) : std::string
 Code InitialiseRuntime(Runtime& rt) {
   if (Code c = rt.CreateCoreStores()) return c;
   if (Code c = CreateVariables(rt)) return c;
+  if (Code c = RegisterBuiltins(rt)) return c;
   return SetEnvironmentElement(rt, env::kLanguage, kFirstLanguage);
 }
 
@@ -102,7 +105,10 @@ Code Shutdown(Runtime& rt, Code run_result) {
     const EntryState& entry = rt.store<EntryState>();
     if (entry.event_handler) exit_answer = entry.event_handler(rt, kExitEvent);
   }
-  Code released = ReleaseVariables(rt);
+  // Loaded scripts hold registered blocks: free them before the variables
+  // so the leak check at the end sees only what was really forgotten.
+  Code released = ReleaseScripts(rt);
+  if (Code v = ReleaseVariables(rt); !released) released = v;
   if (Code g = rt.ReleaseCoreStores(); !released) released = g;
   return ExitCode(run_result, exit_answer, released);
 }

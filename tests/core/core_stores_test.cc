@@ -148,6 +148,22 @@ TEST_F(StringAreaTest, StacksAndQueues) {
   EXPECT_EQ(sa.Delete(36, 0), 0);  // empty list: accepted
 }
 
+// A pop value that cannot finish leaves nothing behind: no copy above the
+// caller's mark, and the list as it was.
+TEST_F(StringAreaTest, PopValueThatFailsLeavesTheStackAndListAlone) {
+  StringArea& sa = rt.strings();
+  ResultStack& rs = rt.results();
+  ASSERT_EQ(sa.Append(36, "x"_tv), 0);
+  // One free slot: the copy of the top fits, the pop's own temporary not.
+  while (rs.top() < rs.capacity() - 2) ASSERT_TRUE(rs.PushBytes(0, 0).present());
+  const std::uint16_t mark = rs.TakeMark();
+  TextValue v = sa.PopValue(36);
+  EXPECT_EQ(v.code(), rc::kOutOfMemory);
+  EXPECT_EQ(rs.top(), mark);
+  EXPECT_EQ(sa.Count(36), 1);
+  EXPECT_TRUE(sa.Top(36).Is("x"));
+}
+
 TEST_F(StringAreaTest, SetFromOwnTextIsSafe) {
   StringArea& sa = rt.strings();
   ASSERT_EQ(sa.Set(5, 0, "abcdef"_tv), 0);

@@ -43,7 +43,7 @@ class StreamTableTest : public testing_support::DataTest {
 using V = std::vector<std::string>;
 
 TEST_F(StreamTableTest, LineEndsAllReadTheSame) {
-  std::string x511(511, 'x'), y600(600, 'y'), z5000(5000, 'z');
+  std::string x511(511, 'x'), x512(512, 'x'), y600(600, 'y'), z5000(5000, 'z');
   struct Case {
     std::string data;
     V lines;
@@ -64,6 +64,8 @@ TEST_F(StreamTableTest, LineEndsAllReadTheSame) {
       {"a\x1a", {"a\x1a"}},                   // not alone: it is data
       {"a\r\n\x1a" "b\r\n", {"a", "\x1a" "b"}},
       {x511 + "\r\nb", {x511, "b"}},          // CR LF across the first chunk's end
+      {x512 + "\x1a", {x512}},                 // a chunk of a lone Ctrl-Z ends a long line too
+      {x512 + "\x1a" "b", {x512 + "\x1a" "b"}},
       {y600 + "\n" + y600, {y600, y600}},
       {z5000, {std::string(StreamTable::kLineBuffer, 'z'),
                std::string(5000 - StreamTable::kLineBuffer, 'z')}},
