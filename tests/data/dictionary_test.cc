@@ -398,10 +398,19 @@ TEST_F(DictionaryTest, RandomLinesGiveCodesNotCrashes) {
       if (kind == 0) line = FileLine("f" + std::to_string(next() % 100));
       if (kind == 1) line = FieldLine(static_cast<int>(next() % 1000), 'A', "X");
       if (kind == 2) line = std::to_string(31 + next() % 40) + "<";
+      if (kind == 3) line = "01*$*01" + std::string(1, static_cast<char>('A' + next() % 3)) + "Q";
       int extra = static_cast<int>(next() % 30);
-      for (int j = 0; j < extra; ++j) line += alphabet[next() % (sizeof alphabet - 1)];
+      for (int j = 0; j < extra; ++j) {
+        char c = alphabet[next() % (sizeof alphabet - 1)];
+        if (next() % 4 == 0) c = static_cast<char>(1 + next() % 255);  // any byte but NUL
+        if (c != '\r' && c != '\n') line += c;
+      }
       lines.push_back(line);
     }
+    // Some included prefixes exist and include others (or themselves).
+    Put("\\App\\AQDICC.DAT", testing_support::Lines({FileLine("aq"), FieldLine(3, 'A', "X"),
+                                                     "01*$*01BQ"}));
+    Put("\\App\\BQDICC.DAT", testing_support::Lines({"01*$*01AQ"}));
     Code c = Load(lines);
     EXPECT_TRUE(c == 0 || IsError(c)) << c;
     std::uint16_t files = FileCount(*rt);
