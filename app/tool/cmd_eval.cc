@@ -31,6 +31,7 @@
 #include "data/dictionary.h"
 #include "data/dictionary_loader.h"
 #include "data/field_operands.h"
+#include "data/open_file_snapshots.h"
 #include "data/open_files.h"
 #include "data/record_lists.h"
 #include "data/relational_updates.h"
@@ -55,6 +56,7 @@ Code StartDataSide(Runtime& rt) {
   RegisterFieldOperands(rt);
   InstallRelationalUpdates(rt);
   RegisterBracketSubstitution(rt);
+  LinkSnapshotsToScripts(rt);
   return rc::kOk;
 }
 

@@ -12,6 +12,7 @@
 #include "data/dictionary.h"
 #include "data/open_files.h"
 #include "data/record_buffer.h"
+#include "script/script_store.h"
 
 namespace vendalo {
 
@@ -92,6 +93,15 @@ Code ApplySnapshot(Runtime& rt, TextValue snapshot) {
   return result;
 }
 
+namespace {
+
+Code RestoreOne(Runtime& rt) {
+  Code c = OpenFileSnapshot(rt, kRestore);
+  return IsError(c) ? c : rc::kOk;
+}
+
+}  // namespace
+
 Code OpenFileSnapshot(Runtime& rt, TextValue text) {
   if (text.missing()) return text.code();
   StringArea& sa = rt.strings();
@@ -108,6 +118,13 @@ Code OpenFileSnapshot(Runtime& rt, TextValue text) {
 }
 
 std::uint16_t SnapshotDepth(Runtime& rt) { return rt.strings().Count(kSnapshotList); }
+
+void LinkSnapshotsToScripts(Runtime& rt) {
+  ScriptDataLink& link = rt.store<ScriptStore>().data_link;
+  link.snapshot_depth = SnapshotDepth;
+  link.restore_snapshot = RestoreOne;
+  link.dictionary_files = FileCount;
+}
 
 Code RestoreSnapshotsTo(Runtime& rt, std::uint16_t depth) {
   StringArea& sa = rt.strings();

@@ -55,4 +55,10 @@ std::uint16_t SnapshotDepth(Runtime& rt);
 // ApplySnapshot.
 [[nodiscard]] Code RestoreSnapshotsTo(Runtime& rt, std::uint16_t depth);
 
+// Fills the script runner's data link (script/script_data_link.h): the
+// snapshot depth, one "RESTORE" (0 for any status below 128) and the number
+// of dictionary files, so that a whole-script run undoes the snapshots it
+// pushed.  The temporary-structure entry stays empty (148).
+void LinkSnapshotsToScripts(Runtime& rt);
+
 }  // namespace vendalo

@@ -10,6 +10,8 @@
 #include "data/dictionary.h"
 #include "data/open_files.h"
 #include "data/stock_fixture.h"
+#include "script/script_loader.h"
+#include "script/script_runner.h"
 
 namespace vendalo {
 namespace {
@@ -133,6 +135,22 @@ TEST_F(SnapshotTest, RestoreToADepthUndoesWhatWasPushedSince) {
   // Nothing to undo: nothing changes.
   ASSERT_EQ(RestoreSnapshotsTo(*rt, 5), 0);
   EXPECT_EQ(Modes(), "8 0 0");
+}
+
+}  // namespace
+}  // namespace vendalo
+
+namespace vendalo {
+namespace {
+
+TEST_F(SnapshotTest, AWholeScriptRunUndoesTheSnapshotsItPushed) {
+  LinkSnapshotsToScripts(*rt);
+  ASSERT_LE(OpenFileSnapshot(*rt, "items"_tv), 2);
+  Put("\\App\\s.prc", "FILESEL('lines')\r\nFILESEL('notes')\r\n");
+  EXPECT_EQ(RunScript(*rt, TextValue(), "\\App\\s.prc"_tv, 0), 0);
+  EXPECT_EQ(SnapshotDepth(*rt), 1);
+  EXPECT_EQ(Modes(), "8 0 0");
+  EXPECT_EQ(ReleaseScripts(*rt), 0);
 }
 
 }  // namespace
