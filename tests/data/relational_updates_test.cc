@@ -26,7 +26,9 @@ using testing_support::Trimmed;
 
 class UpdatesTest : public testing_support::StockTest {
  protected:
-  std::string List7(std::uint16_t i) { return rt->strings().Get(datalist::kUpdateDefinitions, i).str(); }
+  std::string List7(std::uint16_t i) {
+    return rt->strings().Get(datalist::kUpdateDefinitions, i).str();
+  }
   std::uint16_t Count7() { return rt->strings().Count(datalist::kUpdateDefinitions); }
   std::string Collect(std::uint16_t f, const std::string& selection) {
     ResultMark mark(rt->results());

@@ -75,7 +75,9 @@ class StockTest : public DataFilesTest {
     EXPECT_EQ(CloseAllDataFiles(*rt), 0);
   }
 
-  void PutUpdates(const std::vector<std::string>& lines) { Put("\\App\\ORRELUP.DAT", Lines(lines)); }
+  void PutUpdates(const std::vector<std::string>& lines) {
+    Put("\\App\\ORRELUP.DAT", Lines(lines));
+  }
   void Open(std::uint16_t f, std::uint8_t mode = openmode::kMakeCurrent) {
     Code c = OpenDataFile(*rt, f, mode);
     ASSERT_LE(c, recstat::kEndOfFile) << "file " << f;

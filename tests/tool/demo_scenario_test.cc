@@ -40,8 +40,8 @@ std::string Quoted(const std::string& s) {
 class DemoScenario : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(RunCommand("bash " VENDALO_SOURCE_DIR "/examples/vendalo/seed/seed.sh '" VENDALO_TOOL_PATH
-                  "' " + Quoted(root.path())),
+    ASSERT_EQ(RunCommand("bash " VENDALO_SOURCE_DIR "/examples/vendalo/seed/seed.sh " +
+                         Quoted(VENDALO_TOOL_PATH) + " " + Quoted(root.path())),
               "");
   }
   std::string Tool(const std::string& args) {
