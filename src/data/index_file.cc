@@ -1,0 +1,197 @@
+#include "data/index_file.h"
+
+#include <cstring>
+
+#include "core/error_record.h"
+#include "core/memory_blocks.h"
+#include "core/result_stack.h"
+#include "core/runtime.h"
+#include "data/data_io.h"
+#include "data/file_queries.h"
+
+namespace vendalo {
+
+namespace {
+
+// Words per transfer: the engine moves the lists through a stack buffer.
+constexpr std::uint32_t kWordsPerTransfer = 1024;
+
+std::uint32_t RoomFor(std::uint32_t count) { return (count / kIndexRoomStep + 1) * kIndexRoomStep; }
+
+// Reads `count` words at `pos` into `out`, checking each against `limit`.
+Code ReadWords(Runtime& rt, std::uint16_t stream, std::uint32_t pos, std::uint32_t* out,
+               std::uint32_t count, std::uint32_t limit) {
+  unsigned char buf[kWordsPerTransfer * 4];
+  while (count > 0) {
+    std::uint32_t words = count < kWordsPerTransfer ? count : kWordsPerTransfer;
+    std::uint32_t got = 0;
+    ReadDataAt(rt, stream, pos, buf, words * 4, &got);
+    if (got != words * 4) return rc::kDiskIo;
+    for (std::uint32_t i = 0; i < words; ++i) {
+      out[i] = ReadLe32(buf + 4 * i);
+      if (out[i] >= limit) return rc::kDiskIo;
+    }
+    out += words;
+    pos += words * 4;
+    count -= words;
+  }
+  return rc::kOk;
+}
+
+bool WriteWords(Runtime& rt, std::uint16_t stream, std::uint32_t pos, const std::uint32_t* in,
+                std::uint32_t count) {
+  unsigned char buf[kWordsPerTransfer * 4];
+  while (count > 0) {
+    std::uint32_t words = count < kWordsPerTransfer ? count : kWordsPerTransfer;
+    for (std::uint32_t i = 0; i < words; ++i) WriteLe32(buf + 4 * i, in[i]);
+    if (!WriteDataAt(rt, stream, pos, buf, words * 4)) return false;
+    in += words;
+    pos += words * 4;
+    count -= words;
+  }
+  return true;
+}
+
+Code SaveFailed(Runtime& rt, TextValue name) {
+  (void)RecordError(rt, 1, module::kDataFile, rc::kDiskIo, rc::kDiskIo);
+  return SetErrorDetail(rt, rc::kDiskIo, name);
+}
+
+}  // namespace
+
+Code CheckIndexShape(std::uint64_t size, const IndexHeader& header, std::uint16_t key_count,
+                     std::uint32_t data_records) {
+  if (size == 0) return rc::kOk;
+  std::uint64_t expected = kIndexHeaderBytes + 4ull * header.free_count +
+                           4ull * header.live_count * key_count;
+  if (size != expected) return rc::kDiskIo;
+  if (static_cast<std::uint64_t>(header.free_count) + header.live_count > data_records)
+    return rc::kDiskIo;
+  return rc::kOk;
+}
+
+Code LoadIndex(Runtime& rt, FileIndex* index, std::uint16_t key_count,
+               std::uint32_t data_records) {
+  if (index->loaded()) (void)ReleaseIndex(rt, index);
+  index->key_count = key_count;
+  std::uint32_t size = 0;
+  if (!DataStreamSize(rt, index->stream, &size)) return rc::kDiskIo;
+  IndexHeader header;
+  if (size != 0) {
+    unsigned char words[kIndexHeaderBytes];
+    std::uint32_t got = 0;
+    if (size < kIndexHeaderBytes) return rc::kDiskIo;
+    ReadDataAt(rt, index->stream, 0, words, kIndexHeaderBytes, &got);
+    if (got != kIndexHeaderBytes) return rc::kDiskIo;
+    header.free_count = ReadLe32(words);
+    header.live_count = ReadLe32(words + 4);
+  }
+  if (Code c = CheckIndexShape(size, header, key_count, data_records)) return c;
+
+  std::uint32_t key_room = RoomFor(header.live_count);
+  std::uint32_t free_room = RoomFor(header.free_count);
+  std::uint64_t entries = static_cast<std::uint64_t>(key_count) * key_room + free_room;
+  if (entries * 4 > 0xFFFF0000ull) return rc::kOutOfMemory;
+  auto* lists = static_cast<std::uint32_t*>(
+      rt.blocks().Allocate(kIndexListsOwner, static_cast<std::uint32_t>(entries * 4), 255));
+  if (!lists) return rc::kOutOfMemory;
+  index->lists = lists;
+  index->key_room = key_room;
+  index->free_room = free_room;
+
+  std::uint32_t pos = kIndexHeaderBytes;
+  Code c = ReadWords(rt, index->stream, pos, index->free_list(), header.free_count, data_records);
+  pos += 4 * header.free_count;
+  for (std::uint16_t k = 1; c == rc::kOk && k <= key_count; ++k) {
+    c = ReadWords(rt, index->stream, pos, index->key_list(k), header.live_count, data_records);
+    pos += 4 * header.live_count;
+  }
+  if (c) {
+    (void)ReleaseIndex(rt, index);
+    return c;
+  }
+  index->n = header.live_count;
+  index->f = header.free_count;
+  index->position = 0;
+  index->changed = false;
+  return rc::kOk;
+}
+
+Code SaveIndex(Runtime& rt, FileIndex* index, TextValue index_name) {
+  if (!index->changed || !index->loaded()) return rc::kOk;
+  ResultMark mark(rt.results());
+  TextValue fresh = rt.results().PushConcat(index_name, "~"_tv);
+  if (fresh.missing()) return mark.Release(SaveFailed(rt, index_name));
+
+  std::uint16_t out = kNoStream;
+  if (OpenDataStream(rt, fresh, DataOpen::kCreate, &out) != rc::kOk)
+    return mark.Release(SaveFailed(rt, index_name));
+  unsigned char header[kIndexHeaderBytes];
+  WriteLe32(header, index->f);
+  WriteLe32(header + 4, index->n);
+  bool ok = WriteDataAt(rt, out, 0, header, kIndexHeaderBytes);
+  std::uint32_t pos = kIndexHeaderBytes;
+  ok = ok && WriteWords(rt, out, pos, index->free_list(), index->f);
+  pos += 4 * index->f;
+  for (std::uint16_t k = 1; ok && k <= index->key_count; ++k) {
+    ok = WriteWords(rt, out, pos, index->key_list(k), index->n);
+    pos += 4 * index->n;
+  }
+  if (CloseDataStream(rt, out) != rc::kOk) ok = false;
+  if (!ok) {
+    (void)DeleteFile(rt, fresh);
+    return mark.Release(SaveFailed(rt, index_name));
+  }
+
+  // Only now is the old index replaced.
+  (void)CloseDataStream(rt, index->stream);
+  index->stream = kNoStream;
+  if (DataFileExists(rt, index_name) && DeleteFile(rt, index_name) != rc::kOk) {
+    (void)DeleteFile(rt, fresh);
+    (void)OpenDataStream(rt, index_name, DataOpen::kReadWrite, &index->stream);
+    return mark.Release(SaveFailed(rt, index_name));
+  }
+  if (RenameFile(rt, fresh, index_name) != rc::kOk) {
+    // The complete index stays under the fresh name; the stream stays
+    // closed so that nothing creates an empty index in its place.
+    return mark.Release(SaveFailed(rt, index_name));
+  }
+  if (OpenDataStream(rt, index_name, DataOpen::kReadWrite, &index->stream) != rc::kOk)
+    return mark.Release(SaveFailed(rt, index_name));
+  index->changed = false;
+  return mark.Release(rc::kOk);
+}
+
+Code ReleaseIndex(Runtime& rt, FileIndex* index) {
+  Code c = rc::kOk;
+  if (index->lists) c = rt.blocks().Free(kIndexListsOwner, index->lists);
+  index->lists = nullptr;
+  index->n = index->f = index->position = 0;
+  index->key_room = index->free_room = 0;
+  index->changed = false;
+  return c;
+}
+
+void InsertEntry(FileIndex* index, std::uint16_t k, std::uint32_t count, std::uint32_t at,
+                 std::uint32_t record) {
+  std::uint32_t* list = index->key_list(k);
+  std::memmove(list + at + 1, list + at, (count - at) * sizeof *list);
+  list[at] = record;
+  index->changed = true;
+}
+
+void RemoveEntry(FileIndex* index, std::uint16_t k, std::uint32_t count, std::uint32_t at) {
+  std::uint32_t* list = index->key_list(k);
+  std::memmove(list + at, list + at + 1, (count - at - 1) * sizeof *list);
+  index->changed = true;
+}
+
+std::uint32_t FindEntry(const FileIndex& index, std::uint16_t k, std::uint32_t count,
+                        std::uint32_t record) {
+  const std::uint32_t* list = index.key_list(k);
+  for (std::uint32_t i = 0; i < count; ++i)
+    if (list[i] == record) return i;
+  return count;
+}
+
+}  // namespace vendalo

@@ -1,0 +1,350 @@
+#include "data/open_files.h"
+
+#include <cstring>
+
+#include "core/error_record.h"
+#include "core/message_boxes.h"
+#include "core/result_stack.h"
+#include "core/string_area.h"
+#include "core/text_ops.h"
+#include "data/data_file_names.h"
+#include "data/data_io.h"
+#include "data/dictionary.h"
+#include "data/file_queries.h"
+#include "data/paths.h"
+#include "data/record_buffer.h"
+#include "data/record_engine.h"
+#include "data/stream_table.h"
+#include "lang/system_variables.h"
+#include "platform/file_system.h"
+#include "platform/platform_defaults.h"
+
+namespace vendalo {
+
+namespace {
+
+std::uint16_t Resolve(Runtime& rt, std::uint16_t f) { return f == 0 ? CurrentFile(rt) : f; }
+
+void Remember(char* to, std::uint16_t* len, TextValue name) {
+  std::uint16_t n = name.size() < OpenFiles::kNameRoom ? name.size() : 0;
+  if (n) std::memcpy(to, name.data(), n);
+  *len = n;
+}
+
+bool TemporaryFiles(Runtime& rt) {
+  return TestStateBits(rt, sysvar::kUpStat, databit::kUpTempFiles);
+}
+
+// Closes what an open made so far and forgets it; writes nothing.
+void Abandon(Runtime& rt, std::uint16_t f, OpenFiles::Slot* slot) {
+  (void)CloseDataStream(rt, slot->index.stream);
+  slot->index.stream = kNoStream;
+  (void)ReleaseIndex(rt, &slot->index);
+  (void)CloseDataStream(rt, slot->control.data_stream);
+  if (slot->locked) {
+    ResultMark mark(rt.results());
+    TextValue lock = LockFileName(rt, f);
+    if (lock.present() && !lock.empty()) (void)DeleteFile(rt, lock);
+  }
+  slot->control = ControlRecord();
+  slot->locked = false;
+  slot->temporary = false;
+  slot->data_name_len = slot->index_name_len = 0;
+}
+
+// Makes the lock file holding one space.  The creation is exclusive, so
+// of two programs that both found no lock file only one gets it.
+Code MakeLockFile(Runtime& rt, TextValue lock) {
+  std::unique_ptr<File> file;
+  using namespace open_mode;
+  PlatformError e =
+      FilesOf(rt.platform()).Open(lock.view(), kRead | kWrite | kCreate | kExclusive, &file);
+  if (e == perr::kAlreadyExists) return rc::kPermissionDenied;
+  std::size_t put = 0;
+  if (e != perr::kOk || file->Write(" ", 1, &put) != perr::kOk || put != 1) {
+    if (file) (void)file->Close();
+    if (e == perr::kOk) (void)DeleteFile(rt, lock);
+    return rc::kPermissionDenied;
+  }
+  return file->Close() == perr::kOk ? rc::kOk : rc::kPermissionDenied;
+}
+
+Code IndexFailure(Runtime& rt, Code c, TextValue index_name) {
+  if (c == rc::kDiskIo) {
+    (void)RecordError(rt, 1, module::kDataFile, rc::kDiskIo, rc::kDiskIo);
+    (void)SetErrorDetail(rt, rc::kDiskIo, index_name);
+  }
+  return c;
+}
+
+// Opens the data file as Open step 7 says: read and write (created when
+// missing), or read only; one retry, before which a read-only open
+// creates the missing file empty.  The retry's failure is recorded by the
+// stream table.
+Code OpenData(Runtime& rt, TextValue name, bool read_only, std::uint16_t* stream) {
+  DataOpen how = read_only ? DataOpen::kReadOnly : DataOpen::kReadWrite;
+  if (OpenDataStream(rt, name, how, stream) == rc::kOk) return rc::kOk;
+  if (read_only) {
+    std::uint16_t made = kNoStream;
+    if (!DataFileExists(rt, name) &&
+        OpenDataStream(rt, name, DataOpen::kReadWrite, &made) == rc::kOk)
+      (void)CloseDataStream(rt, made);
+  }
+  std::uint16_t flags = read_only ? open_flag::kReadOnly : open_flag::kReadWrite;
+  std::uint16_t s = rt.store<StreamTable>().Open(name, flags);
+  if (s < StreamTable::kFirstFile || s >= StreamTable::kEntries) {
+    if (s < StreamTable::kFirstFile) (void)rt.store<StreamTable>().Close(s);
+    return rc::kUnstated;
+  }
+  *stream = s;
+  return rc::kOk;
+}
+
+Code LoadFileIndex(Runtime& rt, std::uint16_t f, OpenFiles::Slot* slot) {
+  std::uint32_t size = 0;
+  std::uint16_t length = RecordLength(rt, f);
+  if (!DataStreamSize(rt, slot->control.data_stream, &size) || length == 0) return rc::kDiskIo;
+  return LoadIndex(rt, &slot->index, KeyCount(rt, f), size / length);
+}
+
+}  // namespace
+
+OpenFiles::Slot* FileSlot(Runtime& rt, std::uint16_t f) {
+  if (f == 0 || f > FileCount(rt)) {
+    (void)Assert(rt, false, "DataFileCtrl"_tv);
+    return nullptr;
+  }
+  return rt.store<OpenFiles>().slot(f);
+}
+
+ControlRecord* FileControl(Runtime& rt, std::uint16_t f) {
+  OpenFiles::Slot* slot = FileSlot(rt, f);
+  return slot ? &slot->control : nullptr;
+}
+
+bool IsFileOpen(Runtime& rt, std::uint16_t f) {
+  if (f == 0 || f > FileCount(rt)) return false;
+  return rt.store<OpenFiles>().slot(f)->control.mode != 0;
+}
+
+Code OpenDataFile(Runtime& rt, std::uint16_t f, std::uint8_t mode) {
+  if (mode & openmode::kMakeCurrent) (void)SetCurrentFile(rt, f);
+  f = Resolve(rt, f);
+  if (Code c = CheckFileField(rt, f, kNoField)) return c;
+  OpenFiles::Slot* slot = FileSlot(rt, f);
+  if (!slot) return rc::kDataOutBound;
+  if (mode == slot->control.mode) return rc::kOk;
+  if (mode == 0) return CloseDataFile(rt, f);
+  if (RecordLength(rt, f) == 0) return rc::kFileNotInit;
+
+  if (Code c = ClearRecord(rt, f, half::kBoth)) return c;
+  ResultMark mark(rt.results());
+  bool temporary = TemporaryFiles(rt);
+  bool exclusive = (mode & openmode::kExclusive) && !temporary;
+  TextValue lock = LockFileName(rt, f);
+  if (lock.missing()) return mark.Release(lock.code());
+  if (exclusive && DataFileExists(rt, lock)) return mark.Release(rc::kPermissionDenied);
+
+  if (slot->control.mode != 0) {
+    if (Code c = CloseDataFile(rt, f); IsError(c)) return mark.Release(c);
+  }
+  slot->control = ControlRecord();
+
+  TextValue data_name, index_name;
+  if (temporary) {
+    data_name = TemporaryName(rt, FileKindExtension(filekind::kData));
+    index_name = TemporaryName(rt, FileKindExtension(IndexFileKind(rt)));
+  } else {
+    data_name = PhysicalFileName(rt, f, filekind::kData);
+    index_name = PhysicalFileName(rt, f, IndexFileKind(rt));
+  }
+  if (data_name.missing()) return mark.Release(data_name.code());
+  if (index_name.missing()) return mark.Release(index_name.code());
+  Remember(slot->data_name, &slot->data_name_len, data_name);
+  Remember(slot->index_name, &slot->index_name_len, index_name);
+  slot->temporary = temporary;
+
+  if (exclusive) {
+    if (Code c = MakeLockFile(rt, lock)) {
+      Abandon(rt, f, slot);
+      return mark.Release(c);
+    }
+    slot->locked = true;
+  }
+  std::uint16_t data = kNoStream;
+  if (Code c = OpenData(rt, data_name, mode & openmode::kReadOnly, &data)) {
+    Abandon(rt, f, slot);
+    return mark.Release(c);
+  }
+  slot->control.data_stream = data;
+
+  if (!(mode & openmode::kNoIndex)) {
+    Code c = OpenDataStream(rt, index_name, DataOpen::kReadWrite, &slot->index.stream);
+    if (c == rc::kOk) c = LoadFileIndex(rt, f, slot);
+    if (c) {
+      c = IndexFailure(rt, c, index_name);
+      Abandon(rt, f, slot);
+      return mark.Release(c);
+    }
+  }
+  slot->control.mode = mode;
+  if (mode & openmode::kNoIndex) {
+    slot->control.last_status = recstat::kEndOfFile;
+    return mark.Release(rc::kOk);
+  }
+  return mark.Release(Navigate(rt, f, navflag::kTop));
+}
+
+Code CloseDataFile(Runtime& rt, std::uint16_t f) {
+  f = Resolve(rt, f);
+  OpenFiles::Slot* slot = FileSlot(rt, f);
+  if (!slot) return rc::kDataOutBound;
+  if (slot->control.data_stream == kNoStream) {
+    slot->control = ControlRecord();
+    return rc::kOk;
+  }
+  Code result = rc::kOk;
+  (void)CloseDataStream(rt, slot->control.data_stream);
+  slot->control.data_stream = kNoStream;
+  if (slot->index.loaded()) {
+    result = SaveIndex(rt, &slot->index, slot->index_file());
+    (void)ReleaseIndex(rt, &slot->index);
+  }
+  (void)CloseDataStream(rt, slot->index.stream);
+  slot->index.stream = kNoStream;
+  if (slot->locked) {
+    ResultMark mark(rt.results());
+    TextValue lock = LockFileName(rt, f);
+    if (lock.present() && !lock.empty()) (void)DeleteFile(rt, lock);
+  }
+  if (slot->temporary) {
+    // Nobody else knows these names: the files go with the open.
+    (void)DeleteFile(rt, slot->data_file());
+    (void)DeleteFile(rt, slot->index_file());
+  }
+  slot->control = ControlRecord();
+  slot->locked = false;
+  slot->temporary = false;
+  slot->data_name_len = slot->index_name_len = 0;
+  return result;
+}
+
+Code CommitDataFile(Runtime& rt, std::uint16_t f, Code code) {
+  f = Resolve(rt, f);
+  OpenFiles::Slot* slot = FileSlot(rt, f);
+  if (!slot) return code ? code : rc::kDataOutBound;
+  if (slot->control.data_stream == kNoStream) return code;
+  (void)CloseDataStream(rt, slot->control.data_stream);
+  slot->control.data_stream = kNoStream;
+  std::uint16_t data = kNoStream;
+  DataOpen how = (slot->control.mode & openmode::kReadOnly) ? DataOpen::kReadOnly
+                                                            : DataOpen::kReadWrite;
+  if (OpenDataStream(rt, slot->data_file(), how, &data) != rc::kOk) {
+    // The file is left closed: without its data stream nothing can work.
+    (void)CloseDataFile(rt, f);
+    return code ? code : rc::kFileIo;
+  }
+  slot->control.data_stream = data;
+  Code c = rc::kOk;
+  if (slot->index.loaded()) {
+    std::uint32_t position = slot->index.position;
+    c = SaveIndex(rt, &slot->index, slot->index_file());
+    if (c == rc::kOk) {
+      c = LoadFileIndex(rt, f, slot);
+      if (c) c = IndexFailure(rt, c, slot->index_file());
+      slot->index.position = position;
+    }
+  }
+  return code ? code : c;
+}
+
+Code CloseAllDataFiles(Runtime& rt) {
+  Code first = rc::kOk;
+  std::uint16_t count = FileCount(rt);
+  for (std::uint16_t f = 1; f <= count; ++f) {
+    if (!IsFileOpen(rt, f)) continue;
+    Code c = CloseDataFile(rt, f);
+    if (c && !first) first = c;
+  }
+  return first;
+}
+
+std::uint16_t CurrentKey(Runtime& rt, std::uint16_t f) {
+  if (f == 0 || f > FileCount(rt)) return 0xFFFF;
+  return rt.store<OpenFiles>().slot(f)->control.current_key;
+}
+
+Code SetCurrentKey(Runtime& rt, std::uint16_t f, std::uint16_t k) {
+  f = Resolve(rt, f);
+  ControlRecord* control = FileControl(rt, f);
+  if (!control) return rc::kDataOutBound;
+  if (k == 0xFFFF) {
+    if (control->current_key == 0) control->current_key = 1;
+    return rc::kOk;
+  }
+  if (k == 0 || k > KeyCount(rt, f)) return rc::kDataOutBound;
+  control->current_key = k;
+  return rc::kOk;
+}
+
+std::uint16_t LastStatus(Runtime& rt, std::uint16_t f) {
+  f = Resolve(rt, f);
+  if (f == 0 || f > FileCount(rt)) return recstat::kEndOfFile;
+  return rt.store<OpenFiles>().slot(f)->control.last_status;
+}
+
+Code SaveFileState(Runtime& rt, std::uint16_t f, FileState* out) {
+  f = Resolve(rt, f);
+  OpenFiles::Slot* slot = FileSlot(rt, f);
+  if (!slot) return rc::kDataOutBound;
+  TextValue buffer = RecordView(rt, f, half::kBoth);
+  if (buffer.missing()) return buffer.code();
+  TextValue copy = rt.results().PushCopy(buffer);
+  if (copy.missing()) return copy.code();
+  out->control = slot->control;
+  out->position = slot->index.position;
+  out->record = CurrentRecordNumber(rt, f);
+  out->buffer = copy;
+  return rc::kOk;
+}
+
+Code RestoreFileState(Runtime& rt, std::uint16_t f, const FileState& state) {
+  f = Resolve(rt, f);
+  OpenFiles::Slot* slot = FileSlot(rt, f);
+  if (!slot) return rc::kDataOutBound;
+  if (Code c = SetRecord(rt, f, half::kBoth, state.buffer)) return c;
+  // The streams and mode are the file's own; only the words a record
+  // operation changes come back.
+  ControlRecord& control = slot->control;
+  control.current_key = state.control.current_key;
+  control.last_status = state.control.last_status;
+  control.update_base = state.control.update_base;
+  std::memcpy(control.record_lists, state.control.record_lists, sizeof control.record_lists);
+  FileIndex& index = slot->index;
+  index.position = state.position;
+  std::uint16_t k = control.current_key;
+  if (index.loaded() && state.record != kNoRecord && k >= 1 && k <= index.key_count) {
+    bool same = state.position < index.n && index.key_list(k)[state.position] == state.record;
+    if (!same) {
+      std::uint32_t at = FindEntry(index, k, index.n, state.record);
+      if (at < index.n) index.position = at;
+    }
+  }
+  return rc::kOk;
+}
+
+std::uint16_t WithinBound(Runtime& rt, std::uint16_t f, std::uint16_t flags, TextValue bound) {
+  f = Resolve(rt, f);
+  std::uint16_t status = LastStatus(rt, f);
+  if (status > recstat::kNotFound) return status;
+  if (bound.empty()) return recstat::kPositioned;
+  ResultMark mark(rt.results());
+  TextValue b = rt.results().PushCopy(bound);
+  TextValue value = CurrentKeyValue(rt, f, CurrentKey(rt, f));
+  if (b.missing() || value.missing()) return recstat::kEndOfFile;
+  int cmp = TextCompare(TextSub(value, 0, b.size()), b);
+  bool beyond = (flags & navflag::kDownwards) ? cmp < 0 : cmp > 0;
+  return beyond ? recstat::kEndOfFile : recstat::kPositioned;
+}
+
+}  // namespace vendalo
