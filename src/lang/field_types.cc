@@ -144,7 +144,10 @@ TextValue ShowValue(Runtime& rt, char type, TextValue v, std::uint16_t w) {
       break;
   }
   if (IsNumberType(type)) {
-    TextValue m = MaskOfType(rt, type, w, false);
+    // The mask keeps "." as its decimal point: a mask built with a locale
+    // decimal of "," would read as grouping.  Mode 255 writes the locale's
+    // characters.
+    TextValue m = MaskOfType(rt, type, w, true);
     if (m.missing()) return mark.Return(m);
     return mark.Return(ApplyMask(rt, m, TextTrim(v, 3), 255));
   }

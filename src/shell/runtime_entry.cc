@@ -8,8 +8,10 @@
 #include "core/runtime.h"
 #include "core/string_area.h"
 #include "core/text_ops.h"
+#include "data/open_files.h"
 #include "lang/builtin_table.h"
 #include "lang/variable_store.h"
+#include "screen/window_records.h"
 #include "script/script_loader.h"
 #include "shell/command_line.h"
 #include "shell/configuration.h"
@@ -105,9 +107,13 @@ Code Shutdown(Runtime& rt, Code run_result) {
     const EntryState& entry = rt.store<EntryState>();
     if (entry.event_handler) exit_answer = entry.event_handler(rt, kExitEvent);
   }
-  // Loaded scripts hold registered blocks: free them before the variables
-  // so the leak check at the end sees only what was really forgotten.
-  Code released = ReleaseScripts(rt);
+  // Loaded scripts and window records hold registered blocks: free them
+  // before the variables, so that the leak check at the end sees only what
+  // was really forgotten.
+  // Open data files first: closing saves their changed indexes.
+  Code released = CloseAllDataFiles(rt);
+  if (Code s = ReleaseScripts(rt); !released) released = s;
+  if (Code w = ReleaseWindowRecords(rt); !released) released = w;
   if (Code v = ReleaseVariables(rt); !released) released = v;
   if (Code g = rt.ReleaseCoreStores(); !released) released = g;
   return ExitCode(run_result, exit_answer, released);

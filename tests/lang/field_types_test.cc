@@ -72,6 +72,23 @@ TEST_F(FieldTypeTest, Show) {
   }
 }
 
+// The type's mask is read with "." as its decimal point whatever the
+// locale; the locale's characters appear only in what is shown.
+TEST_F(FieldTypeTest, ShowNumbersWithCommaDecimalLocale) {
+  ASSERT_EQ(SetLocaleTexts(rt, ",.'0123456789,-D',' NY','  ,NO,YES'"_tv, kEnglishDateSettings),
+            0);
+  const Case cases[] = {
+      {'2', "1234.5", 9, "  1234,50"}, {'2', "12.5", 6, " 12,50"}, {'1', "-3.25", 5, " -3,3"},
+      {'N', "1234", 6, "  1234"},
+  };
+  for (const auto& c : cases) {
+    std::uint16_t m = rt.results().TakeMark();
+    EXPECT_EQ(Str(ShowValue(rt, c.type, TextValue::Of(c.value), c.width)), c.out)
+        << c.type << " " << c.value;
+    rt.results().ReleaseTo(m);
+  }
+}
+
 TEST_F(FieldTypeTest, VariableFieldTypes) {
   ASSERT_EQ(AssignFromText(rt, "_V5$"_tv, "312"_tv, false), 0);
   FieldType ft;
