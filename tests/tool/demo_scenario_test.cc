@@ -1,0 +1,138 @@
+// The demo application (examples/vendalo) through the built tools: the seed
+// script makes its data files, "vendalo-tool eval --dict OR" opens them with
+// FILESEL and inserts, finds, changes and deletes records with field
+// assignments, FILELOCATE and FILEFIND, and "vendalo-tool fd check" finds
+// every file sound afterwards.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include <sys/wait.h>
+
+#include "platform/temp_folder.h"
+
+namespace vendalo {
+namespace {
+
+// The command's output (standard output and error), followed by "<exit N>"
+// when it did not end with 0.
+std::string RunCommand(const std::string& cmd) {
+  std::FILE* p = popen((cmd + " 2>&1").c_str(), "r");
+  if (!p) return "<popen failed>";
+  std::string out;
+  char buf[512];
+  std::size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  const int status = pclose(p);
+  if (status != 0) out += "<exit " + std::to_string(WEXITSTATUS(status)) + ">";
+  return out;
+}
+
+std::string Quoted(const std::string& s) {
+  std::string out = "'";
+  for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+class DemoScenario : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(RunCommand("bash " VENDALO_SOURCE_DIR "/examples/vendalo/seed/seed.sh " +
+                         Quoted(VENDALO_TOOL_PATH) + " " + Quoted(root.path())),
+              "");
+  }
+  std::string Tool(const std::string& args) {
+    return RunCommand(Quoted(VENDALO_TOOL_PATH) + " " + args);
+  }
+  std::string Where() { return "--root " + Quoted(root.path()) + " "; }
+  // Evaluates the expressions in one run; the output lines.
+  std::string Eval(const std::vector<std::pair<std::string, std::string>>& steps,
+                   std::string* expected) {
+    std::string args = "eval " + Where() + "--dict OR --detail";
+    for (const auto& [expression, line] : steps) {
+      args += " " + Quoted(expression);
+      *expected += line + "\n";
+    }
+    return Tool(args);
+  }
+  testing_support::TempFolder root;
+};
+
+TEST_F(DemoScenario, SeedDataChecksSound) {
+  for (const char* file : {"customers", "items", "orders", "lines"})
+    EXPECT_EQ(Tool("fd " + Where() + "check " + file).find("\nok\n") != std::string::npos, true)
+        << file;
+  std::string orders = Tool("fd " + Where() + "dump orders");
+  EXPECT_NE(orders.find("A0000120240315C001        26.00"), std::string::npos) << orders;
+  EXPECT_NE(orders.find("A0000220240316C002        21.90"), std::string::npos) << orders;
+}
+
+TEST_F(DemoScenario, OrdersThroughFileSelectLocateAndFind) {
+  std::string expected;
+  std::string out = Eval(
+      {
+          // The files by their variables; lines, listed last, is current.
+          {"customers+items*10+orders*100+lines*1000", "N 4321"},
+          {"FILESEL('customers;2,items;2,orders;2,lines')", "N 0"},
+          {"_CURFIL", "N 4"},
+          {"FN#FLEN('lines')", "N 5"},
+          // A new line of order A00002: the item's stock and the order's
+          // total follow through the relational updates.
+          {"FILELOCATE('NEW'),ORDER{4}='A00002',N_LINE{4}=4,ITEM{4}='PENR',QTY{4}=3,"
+           "PRICE{4}=1.5,FILELOCATE('INS')",
+           "N 0"},
+          {"FILEFIND('PENR';items),STOCK{2}", "N 147"},
+          {"FILEFIND('A00002';orders),TOTAL{3}", "N 26.4"},
+          // Line 2 of A00001 gets another quantity: the difference counts.
+          {"FILEFIND('A00001  2')", "N 0"},
+          {"KEY$()", "T A00001  2"},
+          {"QTY{4}=6,FILELOCATE('SVE')", "N 0"},
+          {"FILEFIND('PAD';items),STOCK{2}", "N 74"},
+          // Saved again without a change: nothing moves.
+          {"FILEFIND('A00001  2'),FILELOCATE('SVE')", "N 0"},
+          {"FILEFIND('PAD';items),STOCK{2}", "N 74"},
+          {"FILEFIND('A00001';orders),TOTAL{3}", "N 31.5"},
+          // A key between two others: not found.
+          {"FILEFIND('A00001  5')", "N 1"},
+          // FILEFIND with flag 4 makes a customer that is not there.
+          {"FILEFIND('C004';customers;1;4)", "N 0"},
+          {"NAME{1}='New shop',CITY{1}='Elche',FILELOCATE('SVE';customers)", "N 0"},
+          {"FN#FLEN('customers')", "N 4"},
+          // Deleting a line gives its quantity back.
+          {"FILEFIND('A00002  1'),ITEM{4}", "T INK     "},
+          {"FILELOCATE('DEL')", "N 0"},
+          {"FILEFIND('INK';items),STOCK{2}", "N 40"},
+          {"FILEFIND('A00002';orders),TOTAL{3}", "N 18"},
+          {"FN#FLEN('lines')", "N 5"},
+          // Walking the lines of one order.
+          {"FILEFIND('A00002'),FILELOCATE('next'),N_LINE{4}", "N 3"},
+          {"FILELOCATE('NXT'),N_LINE{4}", "N 4"},
+          {"FILELOCATE('NXT')", "N 2"},
+          {"FILESEL('RESTORE')", "N 0"},
+          // Nothing left to restore: the detail names the text, the call and
+          // the expression.
+          {"FILESEL('RESTORE')",
+           "E 141 INTERNALERROR\n  detail: RESTORE\\x0D\\x0AFILESEL\\x0D\\x0AFILESEL('RESTORE')"},
+      },
+      &expected);
+  EXPECT_EQ(out, expected);
+  for (const char* file : {"customers", "items", "orders", "lines"}) {
+    std::string check = Tool("fd " + Where() + "check " + file);
+    EXPECT_NE(check.find("\nok\n"), std::string::npos) << check;
+  }
+  std::string lines = Tool("fd " + Where() + "dump lines");
+  EXPECT_NE(lines.find("A00002  4PENR          3     1.50"), std::string::npos) << lines;
+  EXPECT_NE(lines.find("D      2"), std::string::npos) << lines;  // the deleted line
+}
+
+TEST_F(DemoScenario, MissingDictionaryIsReported) {
+  std::string out = Tool("eval " + Where() + "--dict XY '1'");
+  EXPECT_NE(out.find("164"), std::string::npos) << out;
+  EXPECT_NE(out.find("<exit 1>"), std::string::npos) << out;
+}
+
+}  // namespace
+}  // namespace vendalo
