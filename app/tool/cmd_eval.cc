@@ -30,15 +30,10 @@
 #include "core/text_ops.h"
 #include "data/dictionary.h"
 #include "data/dictionary_loader.h"
-#include "data/field_operands.h"
-#include "data/open_file_snapshots.h"
 #include "data/open_files.h"
 #include "data/record_lists.h"
-#include "data/relational_updates.h"
-#include "lang/builtins_data.h"
 #include "lang/variable_store.h"
 #include "platform/device_root.h"
-#include "screen/bracket_substitution.h"
 #include "shell/environment.h"
 #include "tool/tool.h"
 #include "tool/tool_runtime.h"
@@ -49,16 +44,6 @@ namespace {
 constexpr const char kUsage[] =
     "eval [--now YYYYMMDD] [--lang XX] [--detail] [--root DIR] [--app DIR] [--dict PREFIX] "
     "EXPR...";
-
-// The operations over data files and screens that expressions reach.
-Code StartDataSide(Runtime& rt) {
-  if (Code c = RegisterDataBuiltins(rt)) return c;
-  RegisterFieldOperands(rt);
-  InstallRelationalUpdates(rt);
-  RegisterBracketSubstitution(rt);
-  LinkSnapshotsToScripts(rt);
-  return rc::kOk;
-}
 
 // The dictionary of `prefix` from the document folder, as configuration
 // loads it, and one variable per file named after it (lower case) whose
@@ -113,11 +98,6 @@ int RunEval(int argc, char** argv) {
     return exit;
   }
   Runtime& rt = runtime.rt();
-  if (Code c = StartDataSide(rt)) {
-    std::fprintf(stderr, "eval: the data built-ins cannot start (code %u)\n",
-                 static_cast<unsigned>(c));
-    return 1;
-  }
   if (!prefix.empty()) {
     if (Code c = LoadApplication(rt, prefix)) {
       std::fprintf(stderr, "eval: the dictionary of %s cannot be loaded: %u %s", prefix.c_str(),

@@ -8,13 +8,13 @@
 #include "core/error_record.h"
 #include "core/result_stack.h"
 #include "core/string_area.h"
-#include "lang/builtin_table.h"
 #include "lang/evaluator.h"
 #include "lang/locale_texts.h"
 #include "lang/numbers.h"
 #include "lang/variable_store.h"
 #include "platform/host_options.h"
 #include "script/script_loader.h"
+#include "shell/subsystems.h"
 #include "tool/tool.h"
 
 namespace vendalo::tool {
@@ -26,7 +26,7 @@ namespace {
 Code StartStores(Runtime& rt, const std::string& language, const std::string& documents) {
   if (Code c = rt.CreateCoreStores()) return c;
   if (Code c = CreateVariables(rt)) return c;
-  if (Code c = RegisterBuiltins(rt)) return c;
+  if (Code c = StartSubsystems(rt)) return c;
   if (Code c = rt.strings().Set(strlist::kEnvironment, kEnvDocumentFolder,
                                 TextValue::Of(documents)))
     return c;

@@ -8,15 +8,13 @@
 #include "core/runtime.h"
 #include "core/string_area.h"
 #include "core/text_ops.h"
-#include "data/open_files.h"
-#include "lang/builtin_table.h"
+#include "lang/locale_texts.h"
 #include "lang/variable_store.h"
-#include "screen/window_records.h"
-#include "script/script_loader.h"
 #include "shell/command_line.h"
 #include "shell/configuration.h"
 #include "shell/environment.h"
 #include "shell/first_command.h"
+#include "shell/subsystems.h"
 
 namespace vendalo {
 
@@ -32,33 +30,20 @@ std::string CopyOrEmpty(const char* s) { return s ? std::string(s) : std::string
 Code InitialiseRuntime(Runtime& rt) {
   if (Code c = rt.CreateCoreStores()) return c;
   if (Code c = CreateVariables(rt)) return c;
-  if (Code c = RegisterBuiltins(rt)) return c;
+  if (Code c = StartSubsystems(rt)) return c;
   return SetEnvironmentElement(rt, env::kLanguage, kFirstLanguage);
 }
 
 // Step 4: message 0019, NUL, message 0117, NUL, blank.
-Code SetLocaleTexts(Runtime& rt) {
-  ResultStack& rs = rt.results();
-  ResultMark mark(rs);
+Code SetLocaleTextsFromCatalog(Runtime& rt) {
+  ResultMark mark(rt.results());
   // A copy: asking for the next message may load the catalog into the
   // string area, which moves what a view of it points at.
-  TextValue numbers = rs.PushCopy(CatalogMessage(rt, "0019"_tv));
+  TextValue numbers = rt.results().PushCopy(CatalogMessage(rt, "0019"_tv));
   if (numbers.missing()) return mark.Release(numbers.code());
   TextValue dates = CatalogMessage(rt, "0117"_tv);
   if (dates.missing()) return mark.Release(dates.code());
-  std::uint32_t n = std::uint32_t{numbers.size()} + dates.size() + 3;
-  if (n > 0xFFFF) return mark.Release(rc::kStringTooLong);
-  TextValue locale = rs.PushBytes(static_cast<std::uint16_t>(n), 255);
-  if (locale.missing()) return mark.Release(locale.code());
-  char* p = rs.TopData();
-  if (numbers.size()) std::memcpy(p, numbers.data(), numbers.size());
-  p += numbers.size();
-  *p++ = '\0';
-  if (dates.size()) std::memcpy(p, dates.data(), dates.size());
-  p += dates.size();
-  *p++ = '\0';
-  *p = ' ';
-  return mark.Release(SetEnvironmentElement(rt, env::kLocale, locale));
+  return mark.Release(SetLocaleTexts(rt, numbers, dates));
 }
 
 // Step 5.
@@ -77,7 +62,7 @@ Code StartUp(Runtime& rt, const RuntimeEntryArgs& args, const EntryState& entry)
   // Step 3: hook 0 (hook::kScreenFieldReader) stays empty until the
   // screen-field reader exists; the variable store then reads its own
   // variables only (lang/screen_field_hook.h).
-  if (Code c = SetLocaleTexts(rt)) return c;
+  if (Code c = SetLocaleTextsFromCatalog(rt)) return c;
   if (Code c = TakeInCommandLine(rt, args.command_line)) return c;
   return Configure(rt, entry);
 }
@@ -107,14 +92,9 @@ Code Shutdown(Runtime& rt, Code run_result) {
     const EntryState& entry = rt.store<EntryState>();
     if (entry.event_handler) exit_answer = entry.event_handler(rt, kExitEvent);
   }
-  // Loaded scripts and window records hold registered blocks: free them
-  // before the variables, so that the leak check at the end sees only what
-  // was really forgotten.
-  // Open data files first: closing saves their changed indexes.
-  Code released = CloseAllDataFiles(rt);
-  if (Code s = ReleaseScripts(rt); !released) released = s;
-  if (Code w = ReleaseWindowRecords(rt); !released) released = w;
-  if (Code v = ReleaseVariables(rt); !released) released = v;
+  // Subsystem blocks go first, so that the leak check at the end sees only
+  // what was really forgotten.
+  Code released = StopSubsystems(rt);
   if (Code g = rt.ReleaseCoreStores(); !released) released = g;
   return ExitCode(run_result, exit_answer, released);
 }

@@ -1,0 +1,37 @@
+#include "shell/subsystems.h"
+
+#include "core/runtime.h"
+#include "data/field_operands.h"
+#include "data/open_file_snapshots.h"
+#include "data/open_files.h"
+#include "data/record_lists.h"
+#include "data/relational_updates.h"
+#include "lang/builtin_table.h"
+#include "lang/builtins_data.h"
+#include "lang/variable_store.h"
+#include "screen/bracket_substitution.h"
+#include "screen/window_records.h"
+#include "script/script_loader.h"
+
+namespace vendalo {
+
+Code StartSubsystems(Runtime& rt) {
+  if (Code c = RegisterBuiltins(rt)) return c;
+  if (Code c = RegisterDataBuiltins(rt)) return c;
+  RegisterFieldOperands(rt);
+  InstallRelationalUpdates(rt);
+  RegisterBracketSubstitution(rt);
+  LinkSnapshotsToScripts(rt);
+  return rc::kOk;
+}
+
+Code StopSubsystems(Runtime& rt) {
+  Code first = CloseAllDataFiles(rt);
+  for (Code c : {ReleaseRecordLists(rt), ReleaseScripts(rt), ReleaseWindowRecords(rt),
+                 ReleaseVariables(rt)}) {
+    if (!first) first = c;
+  }
+  return first;
+}
+
+}  // namespace vendalo
