@@ -13,6 +13,7 @@
 #include <sys/wait.h>
 
 #include "platform/temp_folder.h"
+#include "tool/run_command.h"
 
 namespace vendalo {
 namespace {
@@ -20,15 +21,7 @@ namespace {
 // The command's output (standard output and error), followed by "<exit N>"
 // when it did not end with 0.
 std::string RunCommand(const std::string& cmd) {
-  std::FILE* p = popen((cmd + " 2>&1").c_str(), "r");
-  if (!p) return "<popen failed>";
-  std::string out;
-  char buf[512];
-  std::size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  const int status = pclose(p);
-  if (status != 0) out += "<exit " + std::to_string(WEXITSTATUS(status)) + ">";
-  return out;
+  return testing_support::RunCommandLine(cmd + " 2>&1");
 }
 
 std::string Quoted(const std::string& s) {

@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 
 #include "platform/temp_folder.h"
+#include "tool/run_command.h"
 
 namespace vendalo {
 namespace {
@@ -15,15 +16,7 @@ namespace {
 std::string RunTool(const testing_support::TempFolder& root, const std::string& args) {
   const std::string cmd =
       "VENDALO_ROOT='" + root.path() + "' '" VENDALO_TOOL_PATH "' " + args + " 2>/dev/null";
-  std::FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return "<popen failed>";
-  std::string out;
-  char buf[512];
-  std::size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  const int status = pclose(p);
-  if (status != 0) out += "<exit " + std::to_string(WEXITSTATUS(status)) + ">";
-  return out;
+  return testing_support::RunCommandLine(cmd);
 }
 
 TEST(ToolMsg, PrintsCatalogTextsOneLineEach) {

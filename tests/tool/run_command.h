@@ -1,0 +1,25 @@
+// Runs a shell command line for the tests of the built executables and
+// returns what it wrote on standard output (and whatever the command line
+// itself redirects there), followed by "<exit N>" when it ended with N != 0.
+#pragma once
+
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <string>
+
+namespace vendalo::testing_support {
+
+inline std::string RunCommandLine(const std::string& cmd) {
+  std::FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return "<popen failed>";
+  std::string out;
+  char buf[512];
+  std::size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  const int status = pclose(p);
+  if (status != 0) out += "<exit " + std::to_string(WEXITSTATUS(status)) + ">";
+  return out;
+}
+
+}  // namespace vendalo::testing_support
