@@ -12,6 +12,7 @@
 
 #include "platform/host_termios.h"
 #include "platform/memory_serial_ports.h"
+#include "platform/pseudo_terminal.h"
 
 namespace vendalo {
 namespace {
@@ -21,40 +22,20 @@ namespace {
 class SerialPortTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    master = posix_openpt(O_RDWR | O_NOCTTY);
-    ASSERT_GE(master, 0);
-    ASSERT_EQ(grantpt(master), 0);
-    ASSERT_EQ(unlockpt(master), 0);
-    terminal = ptsname(master);
+    ASSERT_TRUE(pty.ok());
+    terminal = pty.terminal();
+    master = pty.master();
     setenv("VENDALO_COM7", terminal.c_str(), 1);
     ASSERT_EQ(ports.Open("com7:", &port), perr::kOk);
   }
   void TearDown() override {
     port.reset();
     unsetenv("VENDALO_COM7");
-    if (master >= 0) close(master);
   }
-  termios TerminalState() {
-    int fd = open(terminal.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-    termios t{};
-    EXPECT_GE(fd, 0);
-    EXPECT_EQ(tcgetattr(fd, &t), 0);
-    close(fd);
-    return t;
-  }
-  std::string ReadMaster(std::size_t want) {
-    std::string out;
-    char buf[256];
-    while (out.size() < want) {
-      pollfd p{master, POLLIN, 0};
-      if (poll(&p, 1, 5000) <= 0) break;
-      ssize_t r = read(master, buf, sizeof buf);
-      if (r <= 0) break;
-      out.append(buf, static_cast<std::size_t>(r));
-    }
-    return out;
-  }
+  termios TerminalState() { return pty.TerminalState(); }
+  std::string ReadMaster(std::size_t want) { return pty.ReadMaster(want); }
 
+  testing_support::PseudoTerminal pty;
   int master = -1;
   std::string terminal;
   HostSerialPorts ports;

@@ -19,6 +19,7 @@
 #include "platform/serial_ports.h"
 #include "report/device_table.h"
 #include "report/output_device.h"
+#include "platform/pseudo_terminal.h"
 
 namespace vendalo {
 namespace {
@@ -26,11 +27,9 @@ namespace {
 class SerialDeviceTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    master = posix_openpt(O_RDWR | O_NOCTTY);
-    ASSERT_GE(master, 0);
-    ASSERT_EQ(grantpt(master), 0);
-    ASSERT_EQ(unlockpt(master), 0);
-    terminal = ptsname(master);
+    ASSERT_TRUE(pty.ok());
+    terminal = pty.terminal();
+    master = pty.master();
     setenv("VENDALO_COM6", terminal.c_str(), 1);
     Platform p;
     p.files = &files;
@@ -44,29 +43,11 @@ class SerialDeviceTest : public ::testing::Test {
     EXPECT_EQ(ReleaseVariables(*rt), 0);
     EXPECT_EQ(rt->ReleaseCoreStores(), 0);
     unsetenv("VENDALO_COM6");
-    if (master >= 0) close(master);
   }
-  termios TerminalState() {
-    int fd = open(terminal.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-    termios t{};
-    EXPECT_GE(fd, 0);
-    EXPECT_EQ(tcgetattr(fd, &t), 0);
-    close(fd);
-    return t;
-  }
-  std::string ReadMaster(std::size_t want) {
-    std::string out;
-    char buf[256];
-    while (out.size() < want) {
-      pollfd p{master, POLLIN, 0};
-      if (poll(&p, 1, 5000) <= 0) break;
-      ssize_t r = read(master, buf, sizeof buf);
-      if (r <= 0) break;
-      out.append(buf, static_cast<std::size_t>(r));
-    }
-    return out;
-  }
+  termios TerminalState() { return pty.TerminalState(); }
+  std::string ReadMaster(std::size_t want) { return pty.ReadMaster(want); }
 
+  testing_support::PseudoTerminal pty;
   int master = -1;
   std::string terminal;
   MemoryFileSystem files;
