@@ -114,8 +114,11 @@ void ReportRejection(Runtime& rt, WindowHandle window) {
   if (ReadCurrentWindowRecord(rt, &rec) && rec.current_field)
     (void)FocusField(rt, FieldControlId(rec.current_field));
   wm.reporting_rejection = true;
-  (void)DispatchAction(rt, window, MakeAction(action::kFieldRejected));
+  const Code answered = DispatchAction(rt, window, MakeAction(action::kFieldRejected));
   wm.reporting_rejection = false;
+  // A handler that answers 126 has had it shown by that dispatch; any other
+  // answer leaves the refusal to be shown here, so the user always sees it.
+  if (answered != rc::kBadUserData) (void)ReportCode(rt, rc::kBadUserData);
   wm.shown_result = rc::kBadUserData;
 }
 

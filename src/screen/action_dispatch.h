@@ -59,9 +59,10 @@ class Runtime;
 [[nodiscard]] Code TakeFieldValue(Runtime& rt, WindowHandle control);
 
 // Reports a move that a leave check refused with 126: gives the focus back
-// to the current field, then dispatches action 30 to `window`.  Focus
-// moves caused by the report itself run no leave check, and the 126 is
-// not shown again by the dispatches around it.
+// to the current field, then dispatches action 30 to `window`; unless the
+// handler answered 126 (which that dispatch shows), the 126 is shown here.
+// Focus moves caused by the report itself run no leave check, and the 126
+// is not shown again by the dispatches around it.
 void ReportRejection(Runtime& rt, WindowHandle window);
 
 }  // namespace vendalo

@@ -155,6 +155,46 @@ TEST_F(FocusMoveTest, RefusedFocusEntryGivesTheFocusBack) {
   EXPECT_EQ(commands[0], action::kFieldRejected);
 }
 
+// A handler that takes action 30 as a notice (answers 0) still leaves the
+// user a box with the leave check's text; one that answers 126 itself gets
+// that box shown by its own dispatch and no second one.
+struct RefusalCase {
+  Code answer_to_30;
+  bool by_click;  // else Tab
+};
+
+class RefusalReportTest : public FocusMoveTest,
+                          public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(RefusalReportTest, IsShownOnceWhateverTheHandlerAnswersTo30) {
+  const RefusalCase c = GetParam();
+  auto fields = Fields(3);
+  fields[0].alarm = "'Quantity?';2<1";
+  Open(fields);
+  recorder.answer = [this, c](std::uint16_t act) -> Code {
+    if (ActionOf(act) == action::kFieldRejected) return c.answer_to_30;
+    return DefaultActionHandler(rt, act);
+  };
+  if (c.by_click) {
+    SetWord(sysvar::kLastKey, 4);
+    ws.SetFocus(Field(3));
+  } else {
+    Keys("<Tab>");
+  }
+  EXPECT_EQ(CurrentField(), 1);
+  EXPECT_EQ(ws.GetFocus(), Field(1));
+  EXPECT_EQ(boxes.shown(), 1);
+  EXPECT_EQ(boxes.last_text(), "Quantity?");
+  int rejections = 0;
+  for (std::uint16_t a : recorder.actions) rejections += ActionOf(a) == action::kFieldRejected;
+  EXPECT_EQ(rejections, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, RefusalReportTest,
+                         ::testing::Values(RefusalCase{0, false}, RefusalCase{0, true},
+                                           RefusalCase{rc::kBadUserData, false},
+                                           RefusalCase{rc::kBadUserData, true}));
+
 TEST_F(FocusMoveTest, PassingFocusEntrySelectsAndDispatches38) {
   Open(Fields(3));
   ws.SetText(Field(3), "hello");
