@@ -241,7 +241,16 @@ Code CommitDataFile(Runtime& rt, std::uint16_t f, Code code) {
                                                             : DataOpen::kReadWrite;
   if (OpenDataStream(rt, slot->data_file(), how, &data) != rc::kOk) {
     // The file is left closed: without its data stream nothing can work.
-    (void)CloseDataFile(rt, f);
+    // Its index is not written (the data file it describes cannot be
+    // reached), but everything else the open holds goes: the index stream
+    // and lists, the lock file and the files of a temporary open.
+    (void)CloseDataStream(rt, slot->index.stream);
+    slot->index.stream = kNoStream;
+    if (slot->temporary) {
+      (void)DeleteFile(rt, slot->data_file());
+      (void)DeleteFile(rt, slot->index_file());
+    }
+    Abandon(rt, f, slot);
     return code ? code : rc::kFileIo;
   }
   slot->control.data_stream = data;
