@@ -189,8 +189,9 @@ Code OpenDataFile(Runtime& rt, std::uint16_t f, std::uint8_t mode) {
   }
   slot->control.mode = mode;
   if (mode & openmode::kNoIndex) {
+    // No index, no first record: the buffers stay blank, end of file.
     slot->control.last_status = recstat::kEndOfFile;
-    return mark.Release(rc::kOk);
+    return mark.Release(recstat::kEndOfFile);
   }
   return mark.Release(Navigate(rt, f, navflag::kTop));
 }
