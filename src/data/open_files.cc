@@ -189,8 +189,9 @@ Code OpenDataFile(Runtime& rt, std::uint16_t f, std::uint8_t mode) {
   }
   slot->control.mode = mode;
   if (mode & openmode::kNoIndex) {
+    // No index, no first record: the buffers stay blank, end of file.
     slot->control.last_status = recstat::kEndOfFile;
-    return mark.Release(rc::kOk);
+    return mark.Release(recstat::kEndOfFile);
   }
   return mark.Release(Navigate(rt, f, navflag::kTop));
 }
@@ -241,7 +242,16 @@ Code CommitDataFile(Runtime& rt, std::uint16_t f, Code code) {
                                                             : DataOpen::kReadWrite;
   if (OpenDataStream(rt, slot->data_file(), how, &data) != rc::kOk) {
     // The file is left closed: without its data stream nothing can work.
-    (void)CloseDataFile(rt, f);
+    // Its index is not written (the data file it describes cannot be
+    // reached), but everything else the open holds goes: the index stream
+    // and lists, the lock file and the files of a temporary open.
+    (void)CloseDataStream(rt, slot->index.stream);
+    slot->index.stream = kNoStream;
+    if (slot->temporary) {
+      (void)DeleteFile(rt, slot->data_file());
+      (void)DeleteFile(rt, slot->index_file());
+    }
+    Abandon(rt, f, slot);
     return code ? code : rc::kFileIo;
   }
   slot->control.data_stream = data;

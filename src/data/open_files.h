@@ -81,9 +81,9 @@ bool IsFileOpen(Runtime& rt, std::uint16_t f);
 // The same mode as now changes nothing (0).  Otherwise the record buffer is
 // blanked, a file open in another mode is closed first, and the file is
 // opened; the result is then the status of reading the first record of the
-// current key (0 or 2), or with mode 16 (no index) 0 with the last status
-// 2.  Failures: 168 (file not declared); 169 (record length 0); 175
-// (exclusive mode and the lock file exists); 65535 (the data file cannot
+// current key (0 or 2); with mode 16 (no index) always 2, end of file.
+// Failures: 168 (file not declared); 169 (record length 0); 175 (exclusive
+// mode and the lock file exists); 65535 (the data file cannot
 // be opened after a retry, recorded by the stream table); 130 (the index
 // file is damaged or cannot be read; recorded under DataFile with the
 // index file's name as detail) or 145.  A failed open leaves the file

@@ -9,6 +9,7 @@
 #include "core/error_record.h"
 #include "data/index_file.h"
 #include "data/record_engine.h"
+#include "data/stream_table.h"
 #include "engine_fixture.h"
 
 namespace vendalo {
@@ -288,6 +289,25 @@ TEST_F(IndexFileTest, CommitThatCannotReopenTheDataFileClosesIt) {
   EXPECT_EQ(DataRecordCount(*rt, kClients), 3u);
   ASSERT_EQ(CloseDataFile(*rt, kClients), 0);
   EXPECT_EQ(CommitDataFile(*rt, kClients, 0), 0) << "nothing to commit";
+}
+
+TEST_F(IndexFileTest, CommitThatCannotReopenLeavesNoLockOrStreamBehind) {
+  ASSERT_EQ(OpenDataFile(*rt, kClients, openmode::kExclusive | openmode::kMakeCurrent),
+            recstat::kEndOfFile);
+  ASSERT_TRUE(Has("\\clients.lock"));
+  ASSERT_EQ(AddClient("C1", "x"), 0);
+  const std::uint16_t streams_before = rt->store<StreamTable>().open_files();
+  faulty.FailAt(Op::kOpen, 1, perr::kAccessDenied, true);
+  EXPECT_EQ(CommitDataFile(*rt, kClients, 0), rc::kFileIo);
+  faulty.Reset();
+  EXPECT_FALSE(IsFileOpen(*rt, kClients));
+  // Closed means closed: no stream of the file stays open, its lists are
+  // given back, and its lock file is gone so that it can be opened again.
+  EXPECT_EQ(rt->store<StreamTable>().open_files(), streams_before - 2);
+  EXPECT_FALSE(Index(kClients).loaded());
+  EXPECT_FALSE(Has("\\clients.lock"));
+  EXPECT_EQ(OpenDataFile(*rt, kClients, openmode::kExclusive), recstat::kEndOfFile);
+  ASSERT_EQ(CloseDataFile(*rt, kClients), 0);
 }
 
 TEST_F(IndexFileTest, RoomThatCannotBeMadeRefusesTheInsert) {

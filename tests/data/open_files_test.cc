@@ -53,10 +53,22 @@ TEST_F(OpenFilesTest, OpeningInAnotherModeClosesFirst) {
   EXPECT_EQ(Trimmed(FieldText(kClients, 1)), "C1") << "the first record of key 1";
   // The index was saved by the close and read back by the open.
   EXPECT_EQ(Index(kClients).n, 3u);
-  ASSERT_EQ(OpenDataFile(*rt, kClients, openmode::kNoIndex), 0);
+  ASSERT_EQ(OpenDataFile(*rt, kClients, openmode::kNoIndex), recstat::kEndOfFile);
   EXPECT_EQ(Rec(kClients, half::kBoth), std::string(2 * kClientLength, ' '));
   EXPECT_EQ(LastStatus(*rt, kClients), recstat::kEndOfFile);
   EXPECT_EQ(Navigate(*rt, kClients, navflag::kTop), rc::kIndexCmdError);
+}
+
+TEST_F(OpenFilesTest, OpenWithoutIndexReportsTheEndOfFile) {
+  AddThree();
+  ASSERT_EQ(CloseDataFile(*rt, kClients), 0);
+  // Without an index there is no first record to read: the open's status
+  // is end of file, as it is stored, and both halves are blank.
+  EXPECT_EQ(OpenDataFile(*rt, kClients, openmode::kNoIndex), recstat::kEndOfFile);
+  EXPECT_EQ(LastStatus(*rt, kClients), recstat::kEndOfFile);
+  EXPECT_EQ(Rec(kClients, half::kBoth), std::string(2 * kClientLength, ' '));
+  EXPECT_EQ(OpenDataFile(*rt, kClients, openmode::kNoIndex | openmode::kReadOnly),
+            recstat::kEndOfFile);
 }
 
 TEST_F(OpenFilesTest, ExclusiveOpenHonoursTheLockFile) {
