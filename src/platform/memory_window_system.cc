@@ -327,6 +327,13 @@ void MemoryWindowSystem::AcceptMouse(const InputEvent& e) {
   using K = InputEvent::Kind;
   WindowTree::Part part;
   const WindowHandle h = tree_.HitTest(e.column, e.row, part);
+  if (e.kind == K::kMouseUp) {
+    // There is no mouse capture: a release anywhere but on the pressed
+    // button cancels its press.
+    tree_.ForEach([h](Window& w) {
+      if (w.handle != h) w.pressed = false;
+    });
+  }
   if (!h) return;
   const WindowHandle top = tree_.TopLevelOf(h);
   const bool press = e.kind != K::kMouseUp;

@@ -245,7 +245,8 @@ class Renderer {
         }
       }
       if (focused) {
-        grid_.SetCaret(c.left + off + static_cast<int>(e.caret() - e.first_column()), c.top);
+        grid_.SetCaret(CaretColumn(c, off + static_cast<int>(e.caret() - e.first_column())),
+                       c.top);
       }
     } else {
       const std::size_t count = e.LineCount();
@@ -266,10 +267,17 @@ class Renderer {
       if (focused) {
         std::size_t line, column;
         e.Locate(e.caret(), line, column);
-        grid_.SetCaret(c.left + static_cast<int>(column - e.first_column()),
+        grid_.SetCaret(CaretColumn(c, static_cast<int>(column - e.first_column())),
                        c.top + static_cast<int>(line - e.first_line()));
       }
     }
+  }
+
+  // The caret just past the last cell (a full or right-aligned edit) is
+  // shown on the last cell, so that the terminal cursor never lands on
+  // what lies beside the edit.
+  static int CaretColumn(const CellRect& c, int offset) {
+    return c.left + std::max(0, std::min(offset, c.width() - 1));
   }
 
   void PushButton(const Painter& p, const Window& w, const CellRect& r, bool disabled,

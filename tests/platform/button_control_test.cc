@@ -89,6 +89,40 @@ TEST(Button, ClickNeedsPressAndReleaseOnTheButton) {
   EXPECT_EQ(Only(log, kMsgCommand).size(), 1u);
 }
 
+// Mouse input as a terminal gives it: presses and releases on cells, each
+// on its own.
+class MouseOnly final : public InputSource {
+ public:
+  explicit MouseOnly(std::vector<InputEvent> events) : events_(std::move(events)) {}
+  InputEvent Next(bool) override {
+    if (next_ >= events_.size()) return InputEvent{};
+    return events_[next_++];
+  }
+
+ private:
+  std::vector<InputEvent> events_;
+  std::size_t next_ = 0;
+};
+
+TEST(Button, AReleaseElsewhereCancelsThePress) {
+  Harness h;
+  std::vector<Message> log;
+  testing_util::RegisterRecorder(h.ws, "Rec", log);
+  const WindowHandle top = h.Window("B", 0, 0, 40, 6, "Rec", 0);
+  const WindowHandle b = h.Control(top, "BUTTON", "Go", kPush, 10, 1, 8, 7);
+  ASSERT_NE(b, kNoWindow);
+  using K = InputEvent::Kind;
+  // Press on the button, release on the empty window (no click); later
+  // press on the empty window and release on the button: still no click.
+  MouseOnly mouse({InputEvent::Mouse(K::kMouseDown, 12, 1), InputEvent::Mouse(K::kMouseUp, 30, 4),
+                   InputEvent::Mouse(K::kMouseDown, 30, 4), InputEvent::Mouse(K::kMouseUp, 12, 1)});
+  h.ws.SetInputSource(&mouse);
+  log.clear();
+  h.Pump();
+  h.ws.SetInputSource(nullptr);
+  EXPECT_TRUE(Only(log, kMsgCommand).empty());
+}
+
 TEST(Button, SetCheckOnlyForButtons) {
   Harness h;
   const WindowHandle top = h.Window("B", 0, 0, 40, 6);

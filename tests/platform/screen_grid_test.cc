@@ -216,6 +216,53 @@ TEST(Grid, SelectedCharactersAreReversedOnlyWithTheFocus) {
   EXPECT_EQ(grid.caret_column(), 3);
 }
 
+// The cursor of the terminal goes on the caret cell, so the caret must stay
+// on a cell of the edit: at the end of a right-aligned or full edit it is on
+// the last cell, not on whatever lies to the right of the edit.
+struct CaretCase {
+  const char* name;
+  std::uint32_t style;
+  const char* script;
+  int column;  // the edit covers columns 2-7
+};
+
+const CaretCase kCarets[] = {
+    {"after the text", style::kEditAutoScroll, "abc", 5},
+    {"right aligned", style::kEditRight | style::kEditAutoScroll, "42", 7},
+    {"right aligned before the last digit", style::kEditRight | style::kEditAutoScroll,
+     "42<Left>", 7},
+    {"right aligned at the start", style::kEditRight | style::kEditAutoScroll, "42<Home>", 6},
+    {"full edit", 0, "abcdefgh", 7},
+    {"scrolled edit", style::kEditAutoScroll, "abcdefghij", 7},
+};
+
+class Carets : public ::testing::TestWithParam<CaretCase> {};
+
+TEST_P(Carets, StayInsideTheEdit) {
+  const CaretCase& c = GetParam();
+  Harness h;
+  h.columns = 20;
+  h.rows = 2;
+  h.Start("", false);
+  const WindowHandle w = h.Window("", 0, 0, 20, 2, "Plain", 0);
+  const WindowHandle e = h.Control(w, "EDIT", "", c.style, 2, 0, 6, 1);
+  h.ws.SetFocus(e);
+  h.Type(c.script);
+  ScreenGrid grid;
+  h.ws.Render(grid);
+  ASSERT_TRUE(grid.caret_visible());
+  EXPECT_EQ(grid.caret_column(), c.column);
+  EXPECT_EQ(grid.caret_row(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, Carets, ::testing::ValuesIn(kCarets),
+                         [](const ::testing::TestParamInfo<CaretCase>& info) {
+                           std::string n;
+                           for (const char* p = info.param.name; *p; ++p)
+                             n += (*p == ' ' ? '_' : *p);
+                           return n;
+                         });
+
 TEST(Grid, MultiLineEditShowsItsLines) {
   Harness h;
   h.columns = 20;
