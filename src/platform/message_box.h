@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 namespace vendalo {
 
@@ -24,6 +25,22 @@ enum class BoxAnswer : uint8_t { kOk, kCancel, kRetry, kYes, kNo, kAbort, kIgnor
 // the screen below cannot answer the box.  Closing the box without a button
 // (Esc, window close) answers kCancel when the set has Cancel, kNo for
 // Yes/No, and kOk for OK alone.
+// The buttons of a set, left to right.
+std::vector<BoxAnswer> BoxButtonList(BoxButtons buttons);
+// True when the set has a button that gives `answer`.
+bool BoxOffers(BoxButtons buttons, BoxAnswer answer);
+// "OK", "Cancel", "Retry", "Yes", "No", "Abort", "Ignore".
+std::string_view BoxAnswerLabel(BoxAnswer answer);
+// The answer of a box closed without a button: Cancel when the set has it,
+// No for Yes/No, OK for OK alone (so closing never confirms anything).
+constexpr BoxAnswer ClosingAnswer(BoxButtons buttons) {
+  switch (buttons) {
+    case BoxButtons::kOk: return BoxAnswer::kOk;
+    case BoxButtons::kYesNo: return BoxAnswer::kNo;
+    default: return BoxAnswer::kCancel;
+  }
+}
+
 class MessageBoxHost {
  public:
   virtual ~MessageBoxHost() = default;

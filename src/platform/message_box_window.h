@@ -20,12 +20,6 @@ namespace vendalo {
 
 class MemoryWindowSystem;
 
-// The buttons of a set, left to right.
-std::vector<BoxAnswer> BoxButtonList(BoxButtons buttons);
-bool BoxOffers(BoxButtons buttons, BoxAnswer answer);
-// "OK", "Cancel", "Retry", "Yes", "No", "Abort", "Ignore".
-std::string_view BoxAnswerLabel(BoxAnswer answer);
-
 // An open box, registered with the window system while its loop runs so
 // that a script's answer or the end of the input can reach it.
 struct MessageBoxState {

@@ -42,44 +42,6 @@ std::string_view ButtonsText(BoxButtons buttons) {
 
 }  // namespace
 
-bool PlainMessageBox::Offers(BoxButtons buttons, BoxAnswer answer) {
-  switch (buttons) {
-    case BoxButtons::kOk: return answer == BoxAnswer::kOk;
-    case BoxButtons::kOkCancel: return answer == BoxAnswer::kOk || answer == BoxAnswer::kCancel;
-    case BoxButtons::kRetryCancel:
-      return answer == BoxAnswer::kRetry || answer == BoxAnswer::kCancel;
-    case BoxButtons::kYesNo: return answer == BoxAnswer::kYes || answer == BoxAnswer::kNo;
-    case BoxButtons::kYesNoCancel:
-      return answer == BoxAnswer::kYes || answer == BoxAnswer::kNo ||
-             answer == BoxAnswer::kCancel;
-  }
-  return false;
-}
-
-BoxAnswer PlainMessageBox::ClosedAnswer(BoxButtons buttons) {
-  switch (buttons) {
-    case BoxButtons::kOk: return BoxAnswer::kOk;
-    case BoxButtons::kYesNo: return BoxAnswer::kNo;
-    case BoxButtons::kOkCancel:
-    case BoxButtons::kRetryCancel:
-    case BoxButtons::kYesNoCancel: return BoxAnswer::kCancel;
-  }
-  return BoxAnswer::kCancel;
-}
-
-std::string_view PlainMessageBox::AnswerName(BoxAnswer answer) {
-  switch (answer) {
-    case BoxAnswer::kOk: return "OK";
-    case BoxAnswer::kCancel: return "Cancel";
-    case BoxAnswer::kRetry: return "Retry";
-    case BoxAnswer::kYes: return "Yes";
-    case BoxAnswer::kNo: return "No";
-    case BoxAnswer::kAbort: return "Abort";
-    case BoxAnswer::kIgnore: return "Ignore";
-  }
-  return "Cancel";
-}
-
 std::string PlainMessageBox::Format(std::string_view text, std::string_view caption,
                                     BoxButtons buttons, BoxIcon icon, BoxAnswer answer) {
   std::string out = "[";
@@ -91,21 +53,21 @@ std::string PlainMessageBox::Format(std::string_view text, std::string_view capt
   if (!text.empty() && out.back() != '\n') out.push_back('\n');
   out.append(ButtonsText(buttons));
   out.append(" -> ");
-  out.append(AnswerName(answer));
+  out.append(BoxAnswerLabel(answer));
   out.push_back('\n');
   return out;
 }
 
 BoxAnswer PlainMessageBox::Show(std::string_view text, std::string_view caption,
                                 BoxButtons buttons, BoxIcon icon, bool discard_pending_input) {
-  BoxAnswer answer = ClosedAnswer(buttons);
+  BoxAnswer answer = ClosingAnswer(buttons);
   if (!queue_.empty()) {
     answer = queue_.front();
     queue_.pop_front();
   } else if (fixed_) {
     answer = *fixed_;
   }
-  if (!Offers(buttons, answer)) answer = ClosedAnswer(buttons);
+  if (!BoxOffers(buttons, answer)) answer = ClosingAnswer(buttons);
 
   ++shown_;
   last_text_.assign(text);

@@ -53,17 +53,12 @@ class PlainMessageBox final : public MessageBoxHost {
   BoxIcon last_icon() const { return last_icon_; }
   bool last_discarded_input() const { return last_discard_; }
 
-  // True when `buttons` has a button that answers `answer`.
-  static bool Offers(BoxButtons buttons, BoxAnswer answer);
-  // The answer of a box closed without a button.
-  static BoxAnswer ClosedAnswer(BoxButtons buttons);
   // The written form of a box and its answer (UTF-8, lines ending in \n):
   //   [caption] (icon)
   //   text lines
   //   <OK> <Cancel> -> Cancel
   static std::string Format(std::string_view text, std::string_view caption, BoxButtons buttons,
                             BoxIcon icon, BoxAnswer answer);
-  static std::string_view AnswerName(BoxAnswer answer);
 
  private:
   std::FILE* out_;

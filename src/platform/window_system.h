@@ -255,14 +255,4 @@ class WindowMessageBoxHost final : public MessageBoxHost {
   WindowSystem& windows_;
 };
 
-// The answer of a box that is closed without choosing a button: Cancel
-// when the set has it, else No, else OK.
-constexpr BoxAnswer ClosingAnswer(BoxButtons buttons) {
-  switch (buttons) {
-    case BoxButtons::kOk: return BoxAnswer::kOk;
-    case BoxButtons::kYesNo: return BoxAnswer::kNo;
-    default: return BoxAnswer::kCancel;
-  }
-}
-
 }  // namespace vendalo

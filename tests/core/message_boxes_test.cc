@@ -87,7 +87,7 @@ TEST_F(MessageBoxesTest, AnswersWithTheEnglishLetters) {
   };
   for (const Case& c : cases) {
     boxes.QueueAnswers({c.pressed});
-    EXPECT_EQ(Show(c.type), c.want) << c.type << " " << PlainMessageBox::AnswerName(c.pressed);
+    EXPECT_EQ(Show(c.type), c.want) << c.type << " " << BoxAnswerLabel(c.pressed);
   }
 }
 

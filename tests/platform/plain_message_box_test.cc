@@ -22,7 +22,7 @@ TEST(PlainMessageBox, ClosedAnswerNeverConfirms) {
   for (const Case& c : cases) {
     PlainMessageBox box(nullptr);
     EXPECT_EQ(box.Show("t", "c", c.buttons, BoxIcon::kInformation, false), c.want);
-    EXPECT_EQ(PlainMessageBox::ClosedAnswer(c.buttons), c.want);
+    EXPECT_EQ(ClosingAnswer(c.buttons), c.want);
   }
 }
 
@@ -64,7 +64,7 @@ TEST(PlainMessageBox, OffersExactlyItsButtons) {
   };
   for (const Case& c : cases)
     for (int i = 0; i < 7; ++i)
-      EXPECT_EQ(PlainMessageBox::Offers(c.buttons, all[i]), ((c.offered >> i) & 1) != 0)
+      EXPECT_EQ(BoxOffers(c.buttons, all[i]), ((c.offered >> i) & 1) != 0)
           << static_cast<int>(c.buttons) << " " << i;
 }
 
