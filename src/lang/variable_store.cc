@@ -70,12 +70,34 @@ std::uint16_t ElementKindOfName(TextValue name) {
   return KindOfName(TextValue(name.ptr, n));
 }
 
+namespace {
+
+// ListFind over a name list.  Names never hold a comma or a quote
+// (CreateVariable refuses them), so a plain search for the comma finds
+// exactly the fields the quote-aware one would; this lookup runs for every
+// variable an expression touches.
+std::uint16_t FindNameField(TextValue list, TextValue name) {
+  if (list.missing() || name.missing() || name.len > list.len) return 0;
+  const char* p = list.ptr;
+  const char* const end = list.ptr + list.len;
+  for (std::uint16_t field = 1;; ++field) {
+    const char* comma = static_cast<const char*>(std::memchr(p, ',', end - p));
+    const char* stop = comma ? comma : end;
+    if (static_cast<std::size_t>(stop - p) == name.len && std::memcmp(p, name.ptr, name.len) == 0)
+      return field;
+    if (!comma) return 0;
+    p = comma + 1;
+  }
+}
+
+}  // namespace
+
 VariableRef FindVariable(Runtime& rt, TextValue name) {
   VariableRef r;
   r.kind = KindOfName(name);
   if (r.kind == varkind::kNone) return r;
   TextValue list = rt.strings().Get(strlist::kVariableNames, ListOfKind(r.kind));
-  std::uint16_t pos = ListFind(list, name, ',');
+  std::uint16_t pos = FindNameField(list, name);
   if (pos) r.index = static_cast<std::uint16_t>(pos - 1);
   return r;
 }
