@@ -3,6 +3,7 @@
 #include <ctime>
 
 #include "platform/clock.h"
+#include "platform/host_local_time.h"
 
 namespace vendalo {
 
@@ -41,17 +42,7 @@ DateTime HostClock::Now() {
   auto now = std::chrono::system_clock::now();
   auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch());
   std::time_t secs = std::chrono::system_clock::to_time_t(now);
-  std::tm tm{};
-  localtime_r(&secs, &tm);
-  DateTime t;
-  t.year = tm.tm_year + 1900;
-  t.month = tm.tm_mon + 1;
-  t.day = tm.tm_mday;
-  t.hour = tm.tm_hour;
-  t.minute = tm.tm_min;
-  t.second = tm.tm_sec;
-  t.millisecond = static_cast<std::int32_t>(((ms.count() % 1000) + 1000) % 1000);
-  return t;
+  return HostLocalTime(secs, static_cast<std::int32_t>(((ms.count() % 1000) + 1000) % 1000));
 }
 
 std::uint64_t HostClock::Ticks() {

@@ -1,4 +1,5 @@
 #include "platform/host_file_system.h"
+#include "platform/host_local_time.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -37,18 +38,7 @@ struct HostFileSystem::ConsoleState {
 namespace {
 
 DateTime FromTimespec(const timespec& ts) {
-  DateTime t;
-  std::tm tm{};
-  time_t secs = ts.tv_sec;
-  if (!localtime_r(&secs, &tm)) return t;
-  t.year = tm.tm_year + 1900;
-  t.month = tm.tm_mon + 1;
-  t.day = tm.tm_mday;
-  t.hour = tm.tm_hour;
-  t.minute = tm.tm_min;
-  t.second = tm.tm_sec;
-  t.millisecond = static_cast<std::int32_t>(ts.tv_nsec / 1000000);
-  return t;
+  return HostLocalTime(ts.tv_sec, static_cast<std::int32_t>(ts.tv_nsec / 1000000));
 }
 
 void FillInfo(std::string name, const struct stat& st, FileInfo* info) {
