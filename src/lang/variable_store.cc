@@ -80,13 +80,15 @@ std::uint16_t FindNameField(TextValue list, TextValue name) {
   if (list.missing() || name.missing() || name.len > list.len) return 0;
   const char* p = list.ptr;
   const char* const end = list.ptr + list.len;
+  const std::size_t n = name.len;
   for (std::uint16_t field = 1;; ++field) {
-    const char* comma = static_cast<const char*>(std::memchr(p, ',', end - p));
-    const char* stop = comma ? comma : end;
-    if (static_cast<std::size_t>(stop - p) == name.len && std::memcmp(p, name.ptr, name.len) == 0)
+    // Fields are short names: a byte loop beats a library call per field.
+    if (static_cast<std::size_t>(end - p) >= n && (n == 0 || *p == name.ptr[0]) &&
+        std::memcmp(p, name.ptr, n) == 0 && (p + n == end || p[n] == ','))
       return field;
-    if (!comma) return 0;
-    p = comma + 1;
+    while (p < end && *p != ',') ++p;
+    if (p == end) return 0;
+    ++p;
   }
 }
 
