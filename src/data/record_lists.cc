@@ -95,6 +95,14 @@ Code GatherRecordList(Runtime& rt, std::uint16_t f, std::uint16_t key, TextValue
     if (s != kEmptySlot && !ListOfSlot(rt, f, s)) s = kEmptySlot;
   if (control->record_lists[0] != kEmptySlot && control->record_lists[2] != kEmptySlot)
     return rc::kDataOutBound;
+  // From here on the gather holds the top slot, also when it fails (the
+  // slot is then left empty): the DropRecordList that pairs with it pops
+  // that slot, and the list below comes back on top.
+  if (control->record_lists[0] != kEmptySlot) {
+    control->record_lists[2] = control->record_lists[1];
+    control->record_lists[1] = control->record_lists[0];
+    control->record_lists[0] = kEmptySlot;
+  }
   ScanStore& store = rt.store<ScanStore>();
   std::uint16_t n = 0;
   while (n < kRecordLists && store.lists[n].in_use) ++n;
@@ -110,10 +118,6 @@ Code GatherRecordList(Runtime& rt, std::uint16_t f, std::uint16_t key, TextValue
     *last = static_cast<char>(static_cast<unsigned char>(*last) + 1);
   }
 
-  if (control->record_lists[0] != kEmptySlot) {
-    control->record_lists[2] = control->record_lists[1];
-    control->record_lists[1] = control->record_lists[0];
-  }
   RecordList& list = store.lists[n];
   list = RecordList();
   list.in_use = true;
@@ -138,14 +142,16 @@ Code GatherRecordList(Runtime& rt, std::uint16_t f, std::uint16_t key, TextValue
     }
   }
   if (result == rc::kOk && list.count == 0) {
-    // Nothing gathered: the file is put back as it was, stack included.
+    // Nothing gathered: the file is put back as it was (its stack keeps
+    // the empty top slot).
     (void)RestoreFileState(rt, f, before);
     (void)FreeList(rt, &list);
+    control->record_lists[0] = kEmptySlot;
     return mark.Release(recstat::kEndOfFile);
   }
   if (result != rc::kOk) {
     (void)FreeList(rt, &list);
-    Pop(control);
+    control->record_lists[0] = kEmptySlot;
     return mark.Release(result);
   }
   control->last_status = recstat::kPositioned;

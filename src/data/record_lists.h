@@ -33,8 +33,9 @@ inline constexpr std::uint16_t kAfter = 2;  // start after every key that begins
 }  // namespace boundmode
 
 // Gathers a new list for file f (0: current):
-//  1. When the file's stack is full (three lists), 168; otherwise the
-//     stack moves down one slot.  With all eight lists in use, 168.
+//  1. When the file's stack is full (three lists), 168 and nothing moves;
+//     otherwise the stack moves down one slot.  With all eight lists in
+//     use, 168.
 //  2. The search text is the key text; with bound mode 2 its last
 //     character becomes the character with the next code.  The file is
 //     positioned on it with key `key` (a find that reads the next record
@@ -46,7 +47,9 @@ inline constexpr std::uint16_t kAfter = 2;  // start after every key that begins
 //     is 0.  None: the file's state is put back as it was before step 2 and
 //     the result is 2.  A scan code of 122 and above (an evaluation error)
 //     is the result; 145 when the block cannot grow.
-//  5. A result other than 0 frees the new list and takes it off the stack.
+//  5. A result other than 0 frees the new list and leaves the top slot
+//     empty: the stack stays one slot deeper, so that the DropRecordList
+//     paired with this gather brings the list below back on top.
 [[nodiscard]] Code GatherRecordList(Runtime& rt, std::uint16_t f, std::uint16_t key,
                                     TextValue key_text, std::uint16_t bound_mode,
                                     std::uint16_t max_count, TextValue condition,

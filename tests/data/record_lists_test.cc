@@ -152,5 +152,52 @@ TEST_F(RecordListTest, EvaluationErrorOfTheCondition) {
   EXPECT_EQ(LiveBlocks(kRecordListOwner), 0);
 }
 
+// A gather that fails still takes its slot (left empty), so that the
+// DropRecordList paired with it brings the list below back on top instead
+// of freeing it.
+TEST_F(RecordListTest, FailedGatherLeavesAnEmptyTopThatItsDropPops) {
+  struct Case {
+    const char* name;
+    const char* condition;
+    Code result;
+  };
+  const Case cases[] = {
+      {"nothing gathered", "0", 2},
+      {"evaluation error", "1+", rc::kSyntaxError},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(Gather("AA", boundmode::kFrom, 100, "", "AA"), 0);
+    ASSERT_EQ(RecordListCount(*rt, kItems), 2);
+    EXPECT_EQ(Gather("A", boundmode::kFrom, 100, c.condition), c.result);
+    EXPECT_EQ(RecordListCount(*rt, kItems), 0);
+    EXPECT_EQ(FileControl(*rt, kItems)->record_lists[0], 0);
+    EXPECT_NE(FileControl(*rt, kItems)->record_lists[1], 0);
+    ASSERT_EQ(DropRecordList(*rt, kItems), 0);
+    EXPECT_EQ(Codes(), (V{"AA1", "AA2"}));
+    EXPECT_EQ(LiveBlocks(kRecordListOwner), 1);
+    ASSERT_EQ(DropRecordList(*rt, kItems), 0);
+    EXPECT_EQ(LiveBlocks(kRecordListOwner), 0);
+  }
+}
+
+TEST_F(RecordListTest, AllEightListsInUseLeavesAnEmptyTopToo) {
+  Open(kNotes);
+  for (const char* k : {"N1", "N2"}) ASSERT_EQ(Add(kNotes, {k, "t"}), 0);
+  for (int i = 0; i < 3; ++i)
+    ASSERT_EQ(GatherRecordList(*rt, kNotes, 1, ""_tv, 0, 10, ""_tv, ""_tv), 0);
+  Open(kLines);
+  ASSERT_EQ(Add(kLines, {"O1", "1", "AA1", "1"}), 0);
+  for (int i = 0; i < 3; ++i)
+    ASSERT_EQ(GatherRecordList(*rt, kLines, 1, ""_tv, 0, 10, ""_tv, ""_tv), 0);
+  ASSERT_EQ(Gather("AA"), 0);
+  ASSERT_EQ(Gather("AB", boundmode::kFrom, 100, "", "AB"), 0);
+  // Eight lists are in use: items' third gather fails and takes its slot.
+  EXPECT_EQ(Gather("B"), rc::kDataOutBound);
+  EXPECT_EQ(RecordListCount(*rt, kItems), 0);
+  ASSERT_EQ(DropRecordList(*rt, kItems), 0);
+  EXPECT_EQ(Codes(), (V{"AB1", "AB2"}));
+}
+
 }  // namespace
 }  // namespace vendalo
