@@ -42,7 +42,7 @@ inline constexpr TextValue kPrinterTypeNames = "LPT1,LPT2,LPT3,LPT4,LPT5,LPT6"_t
 inline constexpr TextValue kPlatformPrinterName = "WINPRN"_tv;
 inline constexpr std::int32_t kSysCompatPlatformPrinter = 128;
 
-// A specification taken apart.  `name` is a view into the specification
+// A device specification taken apart.  `name` is a view into the device specification
 // (or of the constant "CON"); the numbers are the options as given.
 struct DeviceSpec {
   TextValue name;

@@ -165,7 +165,7 @@ Code OpenDevice(Runtime& rt, TextValue spec, DeviceRecord* d) {
   ResultStack& rs = rt.results();
   ResultMark mark(rs);
   // The table and the catalog may be loaded below, which moves the string
-  // area; the specification may lie there.
+  // area; the device specification may lie there.
   if (spec.present()) spec = rs.PushCopy(spec);
   if (spec.missing()) return Fail(rt, *d, spec.code());
   (void)LoadPrinterTable(rt);

@@ -39,7 +39,7 @@ inline constexpr TextValue kAppendExtensions = "log,out"_tv;
 
 // Opens the device of `spec` into `*d` (a record that is not open; one
 // that still is, is closed first):
-//   1. the name, kind and printer type from the specification; page, line
+//   1. the name, kind and printer type from the device specification; page, line
 //      and column 1; step, view, lines per page and width from the options,
 //      else lines per page from entry 11 and width from entry 10 of the
 //      printer table;

@@ -42,7 +42,7 @@ TEST(ToolDevice, ReportsCodesByName) {
   testing_support::TempFolder root;
   EXPECT_EQ(RunDevice(root, "/LP:60 x"), "E 148 FEATUREREMOVED\n");
   EXPECT_EQ(RunDevice(root, "'\\nowhere\\R.TXT' x"), "E 65535 Undefined\n");
-  // The specification is taken as it stands.
+  // The device specification is taken as it stands.
   EXPECT_EQ(RunDevice(root, "'\\My Documents\\new.txt' 'n'"), "1 1 2 72 80\n");
   EXPECT_EQ(root.Get("My Documents/new.txt"), "n");
   EXPECT_EQ(RunDevice(root, ""), "<exit 2>");
