@@ -21,6 +21,8 @@ using testing_support::TempFolder;
 struct Subject {
   virtual ~Subject() = default;
   virtual FileSystem& fs() = 0;
+  // Takes away write access to the file `name` (a plain name at the root).
+  virtual void MakeReadOnly(const std::string& name) = 0;
 };
 
 struct HostSubject : Subject {
@@ -31,11 +33,17 @@ struct HostSubject : Subject {
     EXPECT_EQ(HostFileSystem::Create(tmp / "root", &host), perr::kOk);
   }
   FileSystem& fs() override { return *host; }
+  void MakeReadOnly(const std::string& name) override {
+    EXPECT_EQ(chmod((tmp / ("root/" + name)).c_str(), 0444), 0);
+  }
 };
 
 struct MemorySubject : Subject {
   MemoryFileSystem mem;
   FileSystem& fs() override { return mem; }
+  void MakeReadOnly(const std::string& name) override {
+    EXPECT_EQ(mem.SetAttributes(name, file_attr::kReadOnly), perr::kOk);
+  }
 };
 
 using Factory = std::function<std::unique_ptr<Subject>()>;
@@ -316,6 +324,24 @@ TEST_P(FileSystemContract, Copy) {
   EXPECT_EQ(fs->Copy("none.txt", "x.txt", false), perr::kNotFound);
   EXPECT_EQ(fs->Copy("\\My Documents", "x.txt", false), perr::kAccessDenied);
   EXPECT_EQ(fs->Copy("src.txt", "\\nofolder\\x.txt", false), perr::kPathNotFound);
+}
+
+// A read-only file is read but never written, replaced or deleted, also
+// when the process could override the host's permissions.
+TEST_P(FileSystemContract, ReadOnlyFilesAreKept) {
+  Put("ro.txt", "keep");
+  Put("src.txt", "new");
+  subject->MakeReadOnly("ro.txt");
+  FileInfo info;
+  ASSERT_EQ(fs->Stat("ro.txt", &info), perr::kOk);
+  EXPECT_NE(info.attributes & file_attr::kReadOnly, 0u);
+  std::unique_ptr<File> f;
+  for (const char* mode : {"r+", "w", "a", "a+"}) {
+    EXPECT_EQ(fs->Open("RO.TXT", ParseOpenMode(mode), &f), perr::kAccessDenied) << mode;
+  }
+  EXPECT_EQ(fs->Copy("src.txt", "ro.txt", false), perr::kAccessDenied);
+  EXPECT_EQ(fs->Delete("ro.txt"), perr::kAccessDenied);
+  EXPECT_EQ(Get("ro.txt"), "keep");
 }
 
 TEST_P(FileSystemContract, CapturedConsoleKeepsOffTheTerminal) {
