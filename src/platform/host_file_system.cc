@@ -89,7 +89,7 @@ class HostFile final : public File {
       ssize_t r = read(fd_, p + *got, n - *got);
       if (r < 0) {
         if (errno == EINTR) continue;
-        return perr::kReadFault;
+        return errno == EBADF ? perr::kAccessDenied : perr::kReadFault;  // not open for reading
       }
       if (r == 0) break;
       *got += static_cast<std::size_t>(r);
@@ -105,6 +105,7 @@ class HostFile final : public File {
       ssize_t w = write(fd_, p + *put, n - *put);
       if (w < 0) {
         if (errno == EINTR) continue;
+        if (errno == EBADF) return perr::kAccessDenied;  // not open for writing
         return errno == ENOSPC || errno == EFBIG || errno == EDQUOT ? perr::kDiskFull
                                                                      : perr::kWriteFault;
       }

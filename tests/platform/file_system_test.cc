@@ -141,13 +141,16 @@ TEST_P(FileSystemContract, OpenModes) {
   using namespace open_mode;
   EXPECT_EQ(fs->Open("a.txt", kWrite | kCreate | kExclusive, &f), perr::kAlreadyExists);
   EXPECT_EQ(fs->Open("b.txt", kWrite | kCreate | kExclusive, &f), perr::kOk);
-  // A read-only handle does not write; a closed one does nothing.
-  ASSERT_EQ(fs->Open("a.txt", kRead, &f), perr::kOk);
-  EXPECT_NE(f->Write("x", 1, &put), perr::kOk);
-  EXPECT_EQ(f->Close(), perr::kOk);
-  EXPECT_EQ(f->Close(), perr::kOk);
+  // A read-only handle does not write, a write-only one does not read; a
+  // closed one does nothing.
   char c;
   std::size_t got;
+  ASSERT_EQ(fs->Open("a.txt", ParseOpenMode("a"), &f), perr::kOk);
+  EXPECT_EQ(f->Read(&c, 1, &got), perr::kAccessDenied);
+  ASSERT_EQ(fs->Open("a.txt", kRead, &f), perr::kOk);
+  EXPECT_EQ(f->Write("x", 1, &put), perr::kAccessDenied);
+  EXPECT_EQ(f->Close(), perr::kOk);
+  EXPECT_EQ(f->Close(), perr::kOk);
   EXPECT_EQ(f->Read(&c, 1, &got), perr::kInvalidHandle);
   EXPECT_EQ(f->Seek(0), perr::kInvalidHandle);
 }
