@@ -260,6 +260,11 @@ TEST_P(FileSystemContract, StatAndWriteTime) {
   EXPECT_EQ(info.name, "f.txt");
   EXPECT_EQ(info.size, 4u);
   EXPECT_EQ(info.attributes & file_attr::kDirectory, 0u);
+  EXPECT_EQ(info.attributes & file_attr::kHidden, 0u);
+  // A name that starts with a dot is hidden.
+  Put(".profile", "");
+  ASSERT_EQ(fs->Stat(".PROFILE", &info), perr::kOk);
+  EXPECT_EQ(info.attributes, file_attr::kArchive | file_attr::kHidden);
   ASSERT_EQ(fs->Stat("\\My Documents", &info), perr::kOk);
   EXPECT_NE(info.attributes & file_attr::kDirectory, 0u);
   EXPECT_EQ(fs->Stat("nothing", &info), perr::kNotFound);
