@@ -320,6 +320,7 @@ PlatformError HostFileSystem::Find(std::string_view pattern, std::vector<FileInf
     std::string_view n = e->d_name;
     if (n == "." || n == "..") continue;
     std::string device = Utf8ToLatin1(n);
+    if (device.find('\\') != std::string::npos) continue;  // no device name can reach it
     std::string folded = FoldPlatformName(device);
     if (wild ? !MatchWildcard(want, folded) : !EqualIgnoringCase(want, folded)) continue;
     std::string path = JoinHost(h.path, n);

@@ -406,6 +406,23 @@ TEST_F(HostFileSystemTest, CreatesMyDocumentsAndNamesInUtf8) {
   EXPECT_EQ(HostFileSystem::Create(tmp / "missing", &other), perr::kPathNotFound);
 }
 
+// Whatever a listing gives can be named again: a host name holding a
+// backslash would split into folders, so it is left out like a link outside.
+TEST_F(HostFileSystemTest, ListedNamesLeadBackToTheirEntries) {
+  tmp.Put("root/My Documents/a\\b.txt", "odd");
+  tmp.Put("root/My Documents/a/b.txt", "other");
+  tmp.Put("root/My Documents/plain.txt", "plain");
+  std::vector<FileInfo> found;
+  ASSERT_EQ(fs->Find("\\My Documents\\*.txt", &found), perr::kOk);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].name, "plain.txt");
+  for (const FileInfo& i : found) {
+    FileInfo again;
+    ASSERT_EQ(fs->Stat("\\My Documents\\" + i.name, &again), perr::kOk) << i.name;
+    EXPECT_EQ(again.size, i.size) << i.name;
+  }
+}
+
 TEST_F(HostFileSystemTest, LinksOutsideTheRootAreNotReachable) {
   namespace sfs = std::filesystem;
   sfs::create_directory_symlink("../outside", tmp / "root/out");
