@@ -89,7 +89,7 @@ class HostFile final : public File {
       ssize_t r = read(fd_, p + *got, n - *got);
       if (r < 0) {
         if (errno == EINTR) continue;
-        return perr::kReadFault;
+        return errno == EBADF ? perr::kAccessDenied : perr::kReadFault;  // not open for reading
       }
       if (r == 0) break;
       *got += static_cast<std::size_t>(r);
@@ -105,6 +105,7 @@ class HostFile final : public File {
       ssize_t w = write(fd_, p + *put, n - *put);
       if (w < 0) {
         if (errno == EINTR) continue;
+        if (errno == EBADF) return perr::kAccessDenied;  // not open for writing
         return errno == ENOSPC || errno == EFBIG || errno == EDQUOT ? perr::kDiskFull
                                                                      : perr::kWriteFault;
       }
@@ -213,6 +214,9 @@ class ConsoleFile final : public File {
   bool closed_ = false;
 };
 
+// False for a file nobody may write: the read-only attribute.
+bool Writable(const struct stat& st) { return (st.st_mode & 0222) != 0; }
+
 bool SameEntry(const std::string& a, const std::string& b) {
   struct stat sa, sb;
   if (lstat(a.c_str(), &sa) != 0 || lstat(b.c_str(), &sb) != 0) return false;
@@ -259,6 +263,8 @@ PlatformError HostFileSystem::Open(std::string_view name, unsigned mode,
     if (stat(h.path.c_str(), &st) != 0) return PlatformErrorFromErrno(errno);
     if (!S_ISREG(st.st_mode)) return perr::kAccessDenied;
     if ((mode & kCreate) && (mode & kExclusive)) return perr::kAlreadyExists;
+    // Read-only holds even for a process that may override permissions.
+    if (writes && !Writable(st)) return perr::kAccessDenied;
   } else {
     if (!(mode & kCreate)) {
       struct stat st;
@@ -314,6 +320,7 @@ PlatformError HostFileSystem::Find(std::string_view pattern, std::vector<FileInf
     std::string_view n = e->d_name;
     if (n == "." || n == "..") continue;
     std::string device = Utf8ToLatin1(n);
+    if (device.find('\\') != std::string::npos) continue;  // no device name can reach it
     std::string folded = FoldPlatformName(device);
     if (wild ? !MatchWildcard(want, folded) : !EqualIgnoringCase(want, folded)) continue;
     std::string path = JoinHost(h.path, n);
@@ -405,7 +412,8 @@ PlatformError HostFileSystem::Delete(std::string_view name) {
   HostName h;
   if (PlatformError e = MapExisting(name, &h)) return e;
   struct stat st;
-  if (h.leaf.empty() || lstat(h.path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) {
+  if (h.leaf.empty() || lstat(h.path.c_str(), &st) != 0 || S_ISDIR(st.st_mode) ||
+      (S_ISREG(st.st_mode) && !Writable(st))) {
     return perr::kAccessDenied;
   }
   if (unlink(h.path.c_str()) != 0) return PlatformErrorFromErrno(errno);
@@ -441,7 +449,9 @@ PlatformError HostFileSystem::Copy(std::string_view from, std::string_view to,
   if (dst.exists) {
     if (fail_if_exists) return perr::kAlreadyExists;
     struct stat dt;
-    if (stat(dst.path.c_str(), &dt) != 0 || !S_ISREG(dt.st_mode)) return perr::kAccessDenied;
+    if (stat(dst.path.c_str(), &dt) != 0 || !S_ISREG(dt.st_mode) || !Writable(dt)) {
+      return perr::kAccessDenied;
+    }
     if (dt.st_dev == st.st_dev && dt.st_ino == st.st_ino) return perr::kSharingViolation;
   }
   int in = open(src.path.c_str(), O_RDONLY | O_CLOEXEC);

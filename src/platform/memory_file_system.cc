@@ -229,6 +229,7 @@ PlatformError MemoryFileSystem::Lookup(std::string_view name, Node** node, Node*
 void MemoryFileSystem::FillInfo(const Node& n, FileInfo* info) {
   info->name = n.name;
   info->attributes = n.extra | (n.dir ? file_attr::kDirectory : file_attr::kArchive);
+  if (!n.name.empty() && n.name[0] == '.') info->attributes |= file_attr::kHidden;  // as on the host
   if (n.dir) {
     info->size = 0;
     info->created = n.created;

@@ -21,6 +21,8 @@ using testing_support::TempFolder;
 struct Subject {
   virtual ~Subject() = default;
   virtual FileSystem& fs() = 0;
+  // Takes away write access to the file `name` (a plain name at the root).
+  virtual void MakeReadOnly(const std::string& name) = 0;
 };
 
 struct HostSubject : Subject {
@@ -31,11 +33,17 @@ struct HostSubject : Subject {
     EXPECT_EQ(HostFileSystem::Create(tmp / "root", &host), perr::kOk);
   }
   FileSystem& fs() override { return *host; }
+  void MakeReadOnly(const std::string& name) override {
+    EXPECT_EQ(chmod((tmp / ("root/" + name)).c_str(), 0444), 0);
+  }
 };
 
 struct MemorySubject : Subject {
   MemoryFileSystem mem;
   FileSystem& fs() override { return mem; }
+  void MakeReadOnly(const std::string& name) override {
+    EXPECT_EQ(mem.SetAttributes(name, file_attr::kReadOnly), perr::kOk);
+  }
 };
 
 using Factory = std::function<std::unique_ptr<Subject>()>;
@@ -133,13 +141,16 @@ TEST_P(FileSystemContract, OpenModes) {
   using namespace open_mode;
   EXPECT_EQ(fs->Open("a.txt", kWrite | kCreate | kExclusive, &f), perr::kAlreadyExists);
   EXPECT_EQ(fs->Open("b.txt", kWrite | kCreate | kExclusive, &f), perr::kOk);
-  // A read-only handle does not write; a closed one does nothing.
-  ASSERT_EQ(fs->Open("a.txt", kRead, &f), perr::kOk);
-  EXPECT_NE(f->Write("x", 1, &put), perr::kOk);
-  EXPECT_EQ(f->Close(), perr::kOk);
-  EXPECT_EQ(f->Close(), perr::kOk);
+  // A read-only handle does not write, a write-only one does not read; a
+  // closed one does nothing.
   char c;
   std::size_t got;
+  ASSERT_EQ(fs->Open("a.txt", ParseOpenMode("a"), &f), perr::kOk);
+  EXPECT_EQ(f->Read(&c, 1, &got), perr::kAccessDenied);
+  ASSERT_EQ(fs->Open("a.txt", kRead, &f), perr::kOk);
+  EXPECT_EQ(f->Write("x", 1, &put), perr::kAccessDenied);
+  EXPECT_EQ(f->Close(), perr::kOk);
+  EXPECT_EQ(f->Close(), perr::kOk);
   EXPECT_EQ(f->Read(&c, 1, &got), perr::kInvalidHandle);
   EXPECT_EQ(f->Seek(0), perr::kInvalidHandle);
 }
@@ -249,6 +260,11 @@ TEST_P(FileSystemContract, StatAndWriteTime) {
   EXPECT_EQ(info.name, "f.txt");
   EXPECT_EQ(info.size, 4u);
   EXPECT_EQ(info.attributes & file_attr::kDirectory, 0u);
+  EXPECT_EQ(info.attributes & file_attr::kHidden, 0u);
+  // A name that starts with a dot is hidden.
+  Put(".profile", "");
+  ASSERT_EQ(fs->Stat(".PROFILE", &info), perr::kOk);
+  EXPECT_EQ(info.attributes, file_attr::kArchive | file_attr::kHidden);
   ASSERT_EQ(fs->Stat("\\My Documents", &info), perr::kOk);
   EXPECT_NE(info.attributes & file_attr::kDirectory, 0u);
   EXPECT_EQ(fs->Stat("nothing", &info), perr::kNotFound);
@@ -318,6 +334,24 @@ TEST_P(FileSystemContract, Copy) {
   EXPECT_EQ(fs->Copy("src.txt", "\\nofolder\\x.txt", false), perr::kPathNotFound);
 }
 
+// A read-only file is read but never written, replaced or deleted, also
+// when the process could override the host's permissions.
+TEST_P(FileSystemContract, ReadOnlyFilesAreKept) {
+  Put("ro.txt", "keep");
+  Put("src.txt", "new");
+  subject->MakeReadOnly("ro.txt");
+  FileInfo info;
+  ASSERT_EQ(fs->Stat("ro.txt", &info), perr::kOk);
+  EXPECT_NE(info.attributes & file_attr::kReadOnly, 0u);
+  std::unique_ptr<File> f;
+  for (const char* mode : {"r+", "w", "a", "a+"}) {
+    EXPECT_EQ(fs->Open("RO.TXT", ParseOpenMode(mode), &f), perr::kAccessDenied) << mode;
+  }
+  EXPECT_EQ(fs->Copy("src.txt", "ro.txt", false), perr::kAccessDenied);
+  EXPECT_EQ(fs->Delete("ro.txt"), perr::kAccessDenied);
+  EXPECT_EQ(Get("ro.txt"), "keep");
+}
+
 TEST_P(FileSystemContract, CapturedConsoleKeepsOffTheTerminal) {
   fs->CaptureConsole(true);
   std::unique_ptr<File> out, in;
@@ -370,6 +404,23 @@ TEST_F(HostFileSystemTest, CreatesMyDocumentsAndNamesInUtf8) {
   EXPECT_EQ(found[1].name, "Stra\xDF" "e.txt");
   std::unique_ptr<HostFileSystem> other;
   EXPECT_EQ(HostFileSystem::Create(tmp / "missing", &other), perr::kPathNotFound);
+}
+
+// Whatever a listing gives can be named again: a host name holding a
+// backslash would split into folders, so it is left out like a link outside.
+TEST_F(HostFileSystemTest, ListedNamesLeadBackToTheirEntries) {
+  tmp.Put("root/My Documents/a\\b.txt", "odd");
+  tmp.Put("root/My Documents/a/b.txt", "other");
+  tmp.Put("root/My Documents/plain.txt", "plain");
+  std::vector<FileInfo> found;
+  ASSERT_EQ(fs->Find("\\My Documents\\*.txt", &found), perr::kOk);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].name, "plain.txt");
+  for (const FileInfo& i : found) {
+    FileInfo again;
+    ASSERT_EQ(fs->Stat("\\My Documents\\" + i.name, &again), perr::kOk) << i.name;
+    EXPECT_EQ(again.size, i.size) << i.name;
+  }
 }
 
 TEST_F(HostFileSystemTest, LinksOutsideTheRootAreNotReachable) {
