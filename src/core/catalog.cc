@@ -101,7 +101,10 @@ std::uint16_t ReadFileIntoLineQueue(Runtime& rt, FileSystem& fs, const std::stri
     }
   }
   if (failed) {
-    (void)sa.Truncate(strlist::kLineQueue, before);
+    // The line queue pops from its front, so Truncate would remove the
+    // entries that were there before; take this call's lines off the back.
+    while (sa.Count(strlist::kLineQueue) > before)
+      if (sa.Delete(strlist::kLineQueue, sa.Count(strlist::kLineQueue) - 1) != rc::kOk) break;
     return kNone;
   }
   return queued;

@@ -206,11 +206,16 @@ class Parser {
   // <[S-][C-]Name[*N]>
   bool Named() {
     const std::size_t close = s_.find('>', pos_ + 1);
-    const std::size_t blank = s_.find_first_of(" \t\r\n", pos_ + 1);
     // "<>>" names the key '>'.
     std::size_t end = close;
     if (close == pos_ + 1 && close + 1 < s_.size() && s_[close + 1] == '>') end = close + 1;
-    if (close == std::string_view::npos || (blank != std::string_view::npos && blank < end))
+    // Only the name itself is searched for blanks: a search to the end of
+    // the text for every key would make a long line of keys quadratic.
+    const std::size_t blank =
+        close == std::string_view::npos
+            ? std::string_view::npos
+            : s_.substr(pos_ + 1, end - pos_ - 1).find_first_of(" \t\r\n");
+    if (close == std::string_view::npos || blank != std::string_view::npos)
       return Fail("'<' starts a key name that is not closed by '>' (type a '<' as \"<\" or <lt>)");
     std::string_view body = s_.substr(pos_ + 1, end - pos_ - 1);
     pos_ = end + 1;

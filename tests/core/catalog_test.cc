@@ -166,6 +166,24 @@ TEST_F(CatalogTest, ReadFailureLoadsNothing) {
   EXPECT_EQ(one.strings().Count(strlist::kLineQueue), 0);
 }
 
+TEST_F(CatalogTest, ReadFailureLeavesEarlierQueueEntriesAlone) {
+  FaultyFileSystem faulty(&fs);
+  faulty.LimitReads(6);
+  faulty.FailAt(FaultyFileSystem::Op::kRead, 4, perr::kReadFault);
+  Runtime one(testing_support::MakePlatform(&faulty, &clock, &boxes));
+  ASSERT_EQ(one.CreateCoreStores(), 0);
+  ASSERT_EQ(one.strings().Set(strlist::kEnvironment, kEnvLanguage, "EN"_tv), 0);
+  ASSERT_EQ(one.strings().Set(strlist::kEnvironment, kEnvDocumentFolder, "\\My Documents"_tv), 0);
+  ASSERT_EQ(one.strings().Append(strlist::kLineQueue, "0012 not mine"_tv), 0);
+  ASSERT_EQ(one.strings().Append(strlist::kLineQueue, "mine too"_tv), 0);
+  PutMessageFile("EN", "0001 Uno\r\n0002 Dos\r\n0003 Tres\r\n");
+  EXPECT_EQ(CatalogMessage(one, "0001"_tv).str(), "Unable to initialize String area");
+  ASSERT_EQ(one.strings().Count(strlist::kLineQueue), 2);
+  EXPECT_EQ(one.strings().Get(strlist::kLineQueue, 0).str(), "0012 not mine");
+  EXPECT_EQ(one.strings().Get(strlist::kLineQueue, 1).str(), "mine too");
+  EXPECT_EQ(one.ReleaseCoreStores(), 0);
+}
+
 std::string Lines(int n) {
   std::string data;
   for (int i = 1; i <= n; ++i) {

@@ -140,6 +140,21 @@ TEST_P(ParseBad, IsRefusedWithTheLine) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ParseBad, ::testing::ValuesIn(kBad));
 
+// One word of 20000 named keys with no blank in the whole text: each key's
+// name is checked for blanks on its own, not the rest of the text (which
+// made such a line quadratic, seconds for 100 KB).
+TEST(KeyScript, LongLineOfNamedKeys) {
+  std::string text;
+  for (int i = 0; i < 20000; ++i) text += (i % 2) ? "<Tab>" : "<S-Down*2>";
+  KeyScript k;
+  std::string error;
+  ASSERT_EQ(ParseKeyScript(text, k, error), rc::kOk) << error;
+  ASSERT_EQ(k.steps.size(), 30000u);
+  EXPECT_EQ(Describe(k).substr(0, 23), "<S-Down> <S-Down> <Tab>");
+  EXPECT_EQ(ParseKeyScript(text + "<Tab x>", k, error), rc::kBadInputData);
+  EXPECT_EQ(error.rfind("line 1: '<' starts a key name", 0), 0u) << error;
+}
+
 TEST(KeyScript, MissingFile) {
   KeyScript k;
   std::string error;
