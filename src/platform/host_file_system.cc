@@ -457,14 +457,21 @@ PlatformError HostFileSystem::Copy(std::string_view from, std::string_view to,
   int in = open(src.path.c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) return PlatformErrorFromErrno(errno);
   // The copy is written next to the target and renamed over it at the end,
-  // so that a failed copy leaves an existing target as it was.
-  std::string temp = JoinHost(dst.parent, "." + dst.leaf + ".copying");
-  int out = open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
+  // so that a failed copy leaves an existing target as it was.  The
+  // temporary name is made fresh and exclusively (never an existing file of
+  // the user's) and is short whatever the target's name.
+  std::string temp = JoinHost(dst.parent, ".vendalo-copy-XXXXXX");
+  int out = mkostemp(temp.data(), O_CLOEXEC);
   if (out < 0) {
     PlatformError e = errno == ENOENT ? perr::kPathNotFound : PlatformErrorFromErrno(errno);
     close(in);
     return e;
   }
+  // mkostemp makes the file private; a copy gets the permissions a newly
+  // created file would have.
+  const mode_t mask = umask(0);
+  umask(mask);
+  fchmod(out, 0666 & ~mask);
   PlatformError result = perr::kOk;
   char buf[65536];
   for (;;) {

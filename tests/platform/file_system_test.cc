@@ -3,6 +3,8 @@
 #include "platform/file_system.h"
 
 #include <gtest/gtest.h>
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <filesystem>
@@ -472,12 +474,37 @@ TEST_F(HostFileSystemTest, CapturedConsoleGoesToTheLogInTheRoot) {
 }
 
 TEST_F(HostFileSystemTest, FailedCopyLeavesTheTargetAlone) {
-  tmp.Put("root/source.txt", "new data");
+  tmp.Put("root/source.txt", std::string(64 * 1024, 'n'));
   tmp.Put("root/ro/t.txt", "old");
-  // Something already in the way of the temporary copy makes the copy fail.
-  std::filesystem::create_directory(tmp / "root/ro/.t.txt.copying");
-  EXPECT_EQ(fs->Copy("source.txt", "ro\\t.txt", false), perr::kAccessDenied);
+  // A file-size limit makes the write of the temporary copy fail half-way.
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit small = saved;
+  small.rlim_cur = 4096;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  PlatformError e = fs->Copy("source.txt", "ro\\t.txt", false);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &saved), 0);
+  std::signal(SIGXFSZ, old_handler);
+  EXPECT_NE(e, perr::kOk);
   EXPECT_EQ(tmp.Get("root/ro/t.txt"), "old");
+  // No temporary copy is left behind.
+  std::size_t entries = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(tmp / "root/ro")) {
+    (void)entry;
+    ++entries;
+  }
+  EXPECT_EQ(entries, 1u);
+}
+
+TEST_F(HostFileSystemTest, CopyNeverTouchesAFileNamedLikeItsTemporary) {
+  tmp.Put("root/source.txt", "new data");
+  tmp.Put("root/.t.txt.copying", "the user's own file");
+  const std::string long_name(250, 'x');  // a 254-byte target name
+  EXPECT_EQ(fs->Copy("source.txt", "t.txt", false), perr::kOk);
+  EXPECT_EQ(tmp.Get("root/.t.txt.copying"), "the user's own file");
+  EXPECT_EQ(fs->Copy("source.txt", long_name + ".txt", false), perr::kOk);
+  EXPECT_EQ(tmp.Get("root/" + long_name + ".txt"), "new data");
 }
 
 // ---- Memory only ----
