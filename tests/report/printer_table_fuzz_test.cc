@@ -1,5 +1,5 @@
 // Garbled printer tables and device specifications: whatever the table file
-// or the specification text holds, every entry and every parse answers,
+// or the device specification text holds, every entry and every parse answers,
 // entries stay within their 8 bytes, the result stack is left as it was,
 // and no block is left at shutdown (checked by the fixture).  The seed is
 // fixed; VENDALO_FUZZ_ITERATIONS sets the number of inputs (default 2000),
@@ -123,7 +123,7 @@ TEST_F(PrinterTableFuzzTest, GarbledDeviceSpecificationsParseWithinThemselves) {
     EXPECT_EQ(rt->results().top(), top);
     EXPECT_GE(d.step, 0);
     if (c == 0) {
-      // The name is a view into the specification, or the constant "CON".
+      // The name is a view into the device specification, or the constant "CON".
       const bool inside = d.name.ptr >= spec.ptr && d.name.ptr + d.name.len <= spec.ptr + spec.len;
       EXPECT_TRUE(inside || d.name.Is("CON")) << ::testing::PrintToString(text);
       EXPECT_EQ(DeviceSpecName(spec).str(), d.name.str());
