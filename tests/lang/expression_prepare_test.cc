@@ -17,7 +17,17 @@ using testing_support::Show;
 using testing_support::TextTest;
 using testing_support::Tv;
 
-using PrepareTest = TextTest;
+class PrepareTest : public TextTest {
+ protected:
+  // The prepared form of `in`, made with at most one temporary above the mark.
+  void ExpectPrepared(const char* in, const char* want) {
+    std::uint16_t mark = rt.results().TakeMark();
+    TextValue out = PrepareExpression(rt, TextFromC(in));
+    EXPECT_EQ(Show(out), want) << in;
+    EXPECT_LE(rt.results().top(), mark + 1) << in;
+    rt.results().ReleaseTo(mark);
+  }
+};
 
 TEST(ExpressionChars, OperatorCharacters) {
   const std::string ops = "*/!%\xF7+-(;,:)=><&@|";
@@ -44,13 +54,7 @@ TEST_F(PrepareTest, AcceptedTexts) {
       {"'a''b'", "'a''b'"},
       {"a ;b", "a;b"},
   };
-  for (const Case& c : cases) {
-    std::uint16_t mark = rt.results().TakeMark();
-    TextValue out = PrepareExpression(rt, TextFromC(c.in));
-    EXPECT_EQ(Show(out), c.out) << c.in;
-    EXPECT_LE(rt.results().top(), mark + 1) << c.in;
-    rt.results().ReleaseTo(mark);
-  }
+  for (const auto& c : cases) ExpectPrepared(c.in, c.out);
 }
 
 TEST_F(PrepareTest, UnchangedTextIsReturnedAsItIs) {
@@ -125,13 +129,7 @@ TEST_F(PrepareTest, AcceptMacros) {
       {"'_ACCEPT$(1)'", "'_ACCEPT$(1)'"},
       {"_accept$(1)", "_accept$(1)"},
   };
-  for (const Case& c : cases) {
-    std::uint16_t mark = rt.results().TakeMark();
-    TextValue out = PrepareExpression(rt, TextFromC(c.in));
-    EXPECT_EQ(Show(out), c.out) << c.in;
-    EXPECT_LE(rt.results().top(), mark + 1) << c.in;
-    rt.results().ReleaseTo(mark);
-  }
+  for (const auto& c : cases) ExpectPrepared(c.in, c.out);
 }
 
 TEST_F(PrepareTest, IncompleteMacroCallIsLeftAlone) {
