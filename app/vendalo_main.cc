@@ -39,6 +39,10 @@ constexpr const char* kUsage =
     "  --keys SCRIPT  key script (a file or the keys themselves) for the headless\n"
     "                 front end, e.g. \"K001 <Enter> <F6> <Esc> answer:Y\"\n"
     "  --screen FILE  write the screen as text to FILE when the run ends\n"
+    "  --lang XX      the language: EN, ES, FR, DE or IT (default: the language of\n"
+    "                 $LC_ALL, $LC_MESSAGES or $LANG when it is one of them, else\n"
+    "                 EN); it picks the message file KV_LANG_XX.MSJ of the\n"
+    "                 application folder and the words on the message boxes' buttons\n"
     "  --help         show this text and exit\n"
     "  --version      show the version and exit\n"
     "  --             end of the host options\n"
@@ -163,6 +167,11 @@ int main(int argc, char** argv) {
 
   // The device file system over the device root; making it also makes
   // "\My Documents" when the root lacks it.
+  std::string language;
+  if (!vendalo::ChooseLanguage(options.lang, std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"),
+                               std::getenv("LANG"), &language, &error))
+    return HostFailure(error);
+
   std::unique_ptr<vendalo::HostFileSystem> files;
   const std::string root = vendalo::DeviceRoot::ChooseFolder(options.root);
   if (vendalo::PlatformError e = vendalo::HostFileSystem::Create(root, &files))
@@ -185,8 +194,9 @@ int main(int argc, char** argv) {
 
   UserInterface ui;
   if (!StartUserInterface(options, root, &ui, &error)) return HostFailure(error);
+  ui.windows.SetButtonLanguage(language);
 
-  vendalo::HostProcess process(line);
+  vendalo::HostProcess process(line, language);
   vendalo::Platform platform;
   platform.files = files.get();
   platform.windows = &ui.windows;  // message boxes show on it too

@@ -18,7 +18,7 @@ struct ValueOption {
 constexpr ValueOption kValueOptions[] = {
     {"--root", &HostOptions::root}, {"--app", &HostOptions::app},
     {"--ui", &HostOptions::ui},     {"--keys", &HostOptions::keys},
-    {"--screen", &HostOptions::screen},
+    {"--screen", &HostOptions::screen}, {"--lang", &HostOptions::lang},
 };
 
 // The option's value when `arg` is `name` (value in the next argument) or
@@ -123,6 +123,48 @@ std::string ProgramDevicePath(std::string_view app_device_path, std::string_view
   path += '\\';
   path += program_name;
   return path;
+}
+
+namespace {
+
+// "ES" for "es", "es_ES.UTF-8", "es@euro"; empty when `name` does not begin
+// with one of the host languages.
+std::string HostLanguageCode(std::string_view name) {
+  const std::size_t end = name.find_first_of("_.@");
+  if (end != std::string_view::npos) name = name.substr(0, end);
+  if (name.size() != 2) return std::string();
+  std::string code;
+  for (char c : name) code.push_back(c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c);
+  for (std::string_view known : {"EN", "ES", "FR", "DE", "IT"})
+    if (code == known) return code;
+  return std::string();
+}
+
+}  // namespace
+
+bool ChooseLanguage(std::string_view option, const char* lc_all, const char* lc_messages,
+                    const char* lang, std::string* code, std::string* error) {
+  if (!option.empty()) {
+    *code = HostLanguageCode(option);
+    // Only the bare code: "es_ES" is a locale, not a language of the list.
+    if (code->empty() || option.size() != 2) {
+      *error = "unknown language '" + std::string(option) + "' for --lang (one of " +
+               std::string(kHostLanguages) + ")";
+      return false;
+    }
+    return true;
+  }
+  // The locale's own precedence: LC_ALL over LC_MESSAGES over LANG.
+  const char* locale = nullptr;
+  for (const char* v : {lc_all, lc_messages, lang}) {
+    if (v && *v) {
+      locale = v;
+      break;
+    }
+  }
+  *code = locale ? HostLanguageCode(locale) : std::string();
+  if (code->empty()) *code = "EN";
+  return true;
 }
 
 }  // namespace vendalo

@@ -1,6 +1,6 @@
 // The options of the vendalo executable that concern the host, not the
 // runtime: where the device folder is, where the application folder is in
-// it, and how the window system is driven.  They come first on the
+// it, how the window system is driven and which language the run speaks.  They come first on the
 // executable's command line and are removed before the runtime sees it.
 #pragma once
 
@@ -19,6 +19,7 @@ struct HostOptions {
   std::string ui;      // --ui NAME: the front end of the window system
   std::string keys;    // --keys FILE-OR-TEXT: key script of the headless front end
   std::string screen;  // --screen FILE: where the headless front end writes the screen
+  std::string lang;    // --lang XX: the language; empty: see ChooseLanguage
   bool help = false;
   bool version = false;
   std::vector<std::string> runtime_args;  // everything after the host options
@@ -26,12 +27,25 @@ struct HostOptions {
 
 // Reads host options from the start of `args` (the program's arguments
 // after its name): `--name VALUE` or `--name=VALUE` for root, app, ui,
-// keys and screen, the flags --help and --version.  The first argument
+// keys, screen and lang, the flags --help and --version.  The first argument
 // that is none of these ends them; a lone "--" ends them and is dropped.
 // Everything from there on is the runtime's.  False (with a message in
 // *error) for an option whose value is missing or empty.
 bool ParseHostOptions(std::span<const std::string_view> args, HostOptions* out,
                       std::string* error);
+
+// The languages a run can speak, as --lang takes them.
+inline constexpr std::string_view kHostLanguages = "EN, ES, FR, DE, IT";
+
+// The language of the run: the --lang value `option` (one of
+// kHostLanguages, any letter case) when given; else the language of the
+// host's locale, the first of `lc_all`, `lc_messages` and `lang` (the
+// environment variables LC_ALL, LC_MESSAGES and LANG; null or empty when
+// unset) that is set, such as "es_ES.UTF-8", when it is one of the five;
+// else "EN".  False (with a message naming the list) for an --lang value
+// that is none of them.
+bool ChooseLanguage(std::string_view option, const char* lc_all, const char* lc_messages,
+                    const char* lang, std::string* code, std::string* error);
 
 // The device path of the application folder `app` (an --app value) in the
 // device root: "" for the root itself, else like "\apps\demo".  `app` is

@@ -6,7 +6,8 @@
 
 namespace vendalo {
 
-HostProcess::HostProcess(std::string command_line) : command_line_(std::move(command_line)) {}
+HostProcess::HostProcess(std::string command_line, std::string language)
+    : command_line_(std::move(command_line)), language_(std::move(language)) {}
 
 InstanceHandle HostProcess::instance() const {
   return static_cast<InstanceHandle>(::getpid());

@@ -56,6 +56,11 @@ class MemoryWindowSystem final : public WindowSystem {
   BoxButtons OpenMessageBoxButtons() const;
   // Incremented by every change that can alter the screen.
   std::uint64_t change_count() const { return changes_; }
+  // The language of the message boxes' buttons (a code of
+  // "EN,ES,FR,DE,IT"; any other reads as EN), as a host system labels its
+  // own buttons in its own language.
+  void SetButtonLanguage(std::string_view language) { button_language_ = language; }
+  const std::string& button_language() const { return button_language_; }
 
   // ---- For the built-in controls and the renderer ----
   WindowTree& tree() { return tree_; }
@@ -179,6 +184,7 @@ class MemoryWindowSystem final : public WindowSystem {
   bool shift_down_ = false;
   bool ctrl_down_ = false;
   int depth_ = 0;  // procedures running; garbage is freed at 0
+  std::string button_language_ = "EN";
   std::vector<MessageBoxState*> boxes_;
   int end_steps_ = 0;
   WindowHandle end_closed_ = kNoWindow;

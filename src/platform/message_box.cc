@@ -21,17 +21,30 @@ bool BoxOffers(BoxButtons buttons, BoxAnswer answer) {
   return std::find(list.begin(), list.end(), answer) != list.end();
 }
 
-std::string_view BoxAnswerLabel(BoxAnswer answer) {
-  switch (answer) {
-    case BoxAnswer::kOk: return "OK";
-    case BoxAnswer::kCancel: return "Cancel";
-    case BoxAnswer::kRetry: return "Retry";
-    case BoxAnswer::kYes: return "Yes";
-    case BoxAnswer::kNo: return "No";
-    case BoxAnswer::kAbort: return "Abort";
-    case BoxAnswer::kIgnore: return "Ignore";
-  }
-  return "OK";
+namespace {
+
+// By language, the labels in BoxAnswer order: OK, Cancel, Retry, Yes, No,
+// Abort, Ignore.  Latin-1.
+struct ButtonWords {
+  std::string_view language;
+  std::string_view labels[7];
+};
+constexpr ButtonWords kButtonWords[] = {
+    {"EN", {"OK", "Cancel", "Retry", "Yes", "No", "Abort", "Ignore"}},
+    {"ES", {"Aceptar", "Cancelar", "Reintentar", "S\xED", "No", "Anular", "Omitir"}},
+    {"FR", {"OK", "Annuler", "R\xE9" "essayer", "Oui", "Non", "Abandonner", "Ignorer"}},
+    {"DE", {"OK", "Abbrechen", "Wiederholen", "Ja", "Nein", "Abbrechen", "Ignorieren"}},
+    {"IT", {"OK", "Annulla", "Riprova", "S\xEC", "No", "Interrompi", "Ignora"}},
+};
+
+}  // namespace
+
+std::string_view BoxAnswerLabel(BoxAnswer answer, std::string_view language) {
+  const auto i = static_cast<std::size_t>(answer);
+  if (i >= 7) return "OK";
+  for (const ButtonWords& w : kButtonWords)
+    if (w.language == language) return w.labels[i];
+  return kButtonWords[0].labels[i];
 }
 
 }  // namespace vendalo

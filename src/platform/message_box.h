@@ -29,8 +29,11 @@ enum class BoxAnswer : uint8_t { kOk, kCancel, kRetry, kYes, kNo, kAbort, kIgnor
 std::vector<BoxAnswer> BoxButtonList(BoxButtons buttons);
 // True when the set has a button that gives `answer`.
 bool BoxOffers(BoxButtons buttons, BoxAnswer answer);
-// "OK", "Cancel", "Retry", "Yes", "No", "Abort", "Ignore".
-std::string_view BoxAnswerLabel(BoxAnswer answer);
+// "OK", "Cancel", "Retry", "Yes", "No", "Abort", "Ignore"; in `language`
+// (ES, FR, DE or IT; any other gives English) the words a host system shows
+// on its buttons in that language, in Latin-1 ("S\xED" for Spanish Yes).
+// Within one button set the first letters differ in every language.
+std::string_view BoxAnswerLabel(BoxAnswer answer, std::string_view language = "EN");
 // The answer of a box closed without a button: Cancel when the set has it,
 // No for Yes/No, OK for OK alone (so closing never confirms anything).
 constexpr BoxAnswer ClosingAnswer(BoxButtons buttons) {

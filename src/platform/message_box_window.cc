@@ -69,7 +69,7 @@ bool FilterKey(MemoryWindowSystem& ws, MessageBoxState& box,
   if (c >= 'a' && c <= 'z') c = static_cast<unsigned char>(c - 'a' + 'A');
   if (c >= 'A' && c <= 'Z') {
     for (BoxAnswer a : BoxButtonList(box.buttons)) {
-      if (static_cast<unsigned char>(BoxAnswerLabel(a)[0]) == c) {
+      if (static_cast<unsigned char>(BoxAnswerLabel(a, ws.button_language())[0]) == c) {
         box.Finish(a);
         return true;
       }
@@ -82,7 +82,7 @@ bool FilterKey(MemoryWindowSystem& ws, MessageBoxState& box,
 }  // namespace
 
 BoxLayout LayOutMessageBox(std::string_view text, std::string_view caption, BoxButtons buttons,
-                           int columns, int rows) {
+                           int columns, int rows, std::string_view language) {
   BoxLayout l;
   // The frame takes a column on each side and the row below the window.
   const int max_width = std::max(8, columns - 2);
@@ -93,8 +93,13 @@ BoxLayout LayOutMessageBox(std::string_view text, std::string_view caption, BoxB
   if (static_cast<int>(l.lines.size()) > max_lines) l.lines.resize(max_lines);
   int text_width = 0;
   for (const auto& s : l.lines) text_width = std::max(text_width, static_cast<int>(s.size()));
-  const int n = static_cast<int>(BoxButtonList(buttons).size());
-  const int buttons_width = n * kButtonWidth + (n - 1) * kButtonGap;
+  const std::vector<BoxAnswer> list = BoxButtonList(buttons);
+  const int n = static_cast<int>(list.size());
+  // A button shows its label between two brackets.
+  int button_width = kButtonWidth;
+  for (BoxAnswer a : list)
+    button_width = std::max(button_width, static_cast<int>(BoxAnswerLabel(a, language).size()) + 2);
+  const int buttons_width = n * button_width + (n - 1) * kButtonGap;
   l.width = std::max({text_width + margin + 1, buttons_width + 4,
                       static_cast<int>(caption.size()) + 6, 24});
   l.width = std::min(l.width, max_width);
@@ -105,7 +110,7 @@ BoxLayout LayOutMessageBox(std::string_view text, std::string_view caption, BoxB
   l.text_column = margin;
   l.first_text_row = 1;
   l.button_row = static_cast<int>(l.lines.size()) + 2;
-  l.button_width = kButtonWidth;
+  l.button_width = button_width;
   l.button_gap = kButtonGap;
   l.first_button_column = std::max(0, (l.width - buttons_width) / 2);
   return l;
@@ -119,8 +124,8 @@ BoxAnswer RunMessageBox(MemoryWindowSystem& ws, std::string_view text, std::stri
 
   std::int32_t cw, ch;
   ws.GetGridCell(cw, ch);
-  const BoxLayout l =
-      LayOutMessageBox(text, caption, buttons, ws.display_columns(), ws.display_rows());
+  const BoxLayout l = LayOutMessageBox(text, caption, buttons, ws.display_columns(),
+                                       ws.display_rows(), ws.button_language());
   MessageBoxState box;
   box.buttons = buttons;
 
@@ -170,8 +175,8 @@ BoxAnswer RunMessageBox(MemoryWindowSystem& ws, std::string_view text, std::stri
   int col = l.first_button_column;
   for (BoxAnswer a : BoxButtonList(buttons)) {
     const std::uint32_t st = style::kTabStop | (button_windows.empty() ? style::kButtonDefault : 0);
-    button_windows.push_back(add("BUTTON", BoxAnswerLabel(a), st, col, l.button_row,
-                                 l.button_width,
+    button_windows.push_back(add("BUTTON", BoxAnswerLabel(a, ws.button_language()), st, col,
+                                 l.button_row, l.button_width,
                                  static_cast<std::uint16_t>(kFirstButtonId + static_cast<int>(a))));
     col += l.button_width + l.button_gap;
   }

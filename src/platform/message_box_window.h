@@ -4,7 +4,8 @@
 //
 // Keys inside the box: Tab, Shift+Tab and the arrow keys move between the
 // buttons; Enter or Space presses the focused one (the first at the
-// start); the first letter of a button's label (O, C, R, Y, N) presses that
+// start); the first letter of a button's label in the button language (O,
+// C, R, Y, N in English; S and N for the Spanish Yes and No) presses that
 // button; Esc closes the box.  A closed box answers ClosingAnswer.
 #pragma once
 
@@ -42,8 +43,11 @@ struct BoxLayout {
   int text_column = 0, first_text_row = 0;
   int button_row = 0, first_button_column = 0, button_width = 0, button_gap = 0;
 };
+// The buttons are as wide as the widest label of the set needs (at least 10
+// cells), in the button language `language`.
 BoxLayout LayOutMessageBox(std::string_view text, std::string_view caption, BoxButtons buttons,
-                           int display_columns, int display_rows);
+                           int display_columns, int display_rows,
+                           std::string_view language = "EN");
 
 BoxAnswer RunMessageBox(MemoryWindowSystem& windows, std::string_view text,
                         std::string_view caption, BoxButtons buttons, BoxIcon icon);

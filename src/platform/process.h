@@ -1,5 +1,5 @@
-// The process the runtime runs in: its instance handle and its command
-// line, as the host gives them.
+// The process the runtime runs in: its instance handle, its command line
+// and the language it was asked to speak, as the host gives them.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +18,9 @@ class Process {
   // The whole command line as wide (UTF-16) text, the program's own name
   // first.
   virtual std::u16string CommandLine() const = 0;
+  // The language the runtime starts in (a code of "EN,ES,FR,DE,IT" such as
+  // "ES"); empty: the runtime's first language.
+  virtual std::string Language() const { return std::string(); }
 };
 
 }  // namespace vendalo

@@ -20,6 +20,7 @@ Code ApplicationEntry(Runtime& rt, const Process& process) {
   // itself, every other type to the dispatcher).
   (void)rt.store<WindowManager>().fonts().Push(rt.platform().windows, 26, 9, 1, "System");
   const std::u16string command_line = process.CommandLine();
+  const std::string language = process.Language();
   RuntimeEntryArgs args;
   args.instance = process.instance();
   args.command_line = command_line;
@@ -28,6 +29,7 @@ Code ApplicationEntry(Runtime& rt, const Process& process) {
   args.first_command = kApplicationFirstCommand;
   args.start_flags = kApplicationStartFlags;
   args.event_handler = &ApplicationEventHandler;
+  args.language = language;
   return RuntimeEntry(rt, args);
 }
 

@@ -20,18 +20,20 @@ namespace vendalo {
 
 namespace {
 
-// The first language of "EN,ES,FR,DE,IT": the catalog reads element 4 from
-// the first message on, so it is set before the locale texts are asked for.
+// The first language of "EN,ES,FR,DE,IT", unless the host asked for another:
+// the catalog reads element 4 from the first message on, so it is set before
+// the locale texts are asked for, and configuration keeps it.
 constexpr TextValue kFirstLanguage = "EN"_tv;
 
 std::string CopyOrEmpty(const char* s) { return s ? std::string(s) : std::string(); }
 
 // Step 2.
-Code InitialiseRuntime(Runtime& rt) {
+Code InitialiseRuntime(Runtime& rt, std::string_view language) {
   if (Code c = rt.CreateCoreStores()) return c;
   if (Code c = CreateVariables(rt)) return c;
   if (Code c = StartSubsystems(rt)) return c;
-  return SetEnvironmentElement(rt, env::kLanguage, kFirstLanguage);
+  return SetEnvironmentElement(rt, env::kLanguage,
+                               language.empty() ? kFirstLanguage : TextValue::Of(language));
 }
 
 // Step 4: message 0019, NUL, message 0117, NUL, blank.
@@ -58,13 +60,17 @@ Code TakeInCommandLine(Runtime& rt, std::u16string_view wide) {
 
 // Steps 2 to 6; 0 or the first code.
 Code StartUp(Runtime& rt, const RuntimeEntryArgs& args, const EntryState& entry) {
-  if (Code c = InitialiseRuntime(rt)) return c;
+  if (Code c = InitialiseRuntime(rt, args.language)) return c;
   // Step 3: hook 0 (hook::kScreenFieldReader) stays empty until the
   // screen-field reader exists; the variable store then reads its own
   // variables only (lang/screen_field_hook.h).
   if (Code c = SetLocaleTextsFromCatalog(rt)) return c;
   if (Code c = TakeInCommandLine(rt, args.command_line)) return c;
-  return Configure(rt, entry);
+  if (Code c = Configure(rt, entry)) return c;
+  // Step 4 ran before configuration named the document folder, so the
+  // locale texts came from the built-in table; now the language's message
+  // file can answer, and its month names and number settings take over.
+  return SetLocaleTextsFromCatalog(rt);
 }
 
 }  // namespace

@@ -4,7 +4,8 @@
 //
 //   1 store the instance handle
 //   2 create the core stores (memory block table, result stack, string
-//     area), then the variables and system variables
+//     area), then the variables and system variables; the language (element
+//     4) is the host's or "EN"
 //   3 register the screen-field reader as hook 0
 //   4 environment element 0: the locale texts
 //   5 command-line intake: environment element 1, the normal form
@@ -35,6 +36,7 @@ struct RuntimeEntryArgs {
   const char* first_command = nullptr;
   std::uint8_t start_flags = 0;           // startflag::
   EventHandler event_handler = nullptr;   // may be null
+  std::string_view language;              // the host's language; empty: "EN"
 };
 
 // Runs the application on `rt`, a runtime whose core stores do not exist

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "core/catalog.h"
@@ -23,6 +25,13 @@ inline Platform MakePlatform(FileSystem* files, Clock* clock, MessageBoxHost* bo
   p.clock = clock;
   p.boxes = boxes;
   return p;
+}
+
+// The bytes of a file of the demo application folder (examples/vendalo);
+// empty when it cannot be read.
+inline std::string DemoFile(const std::string& name) {
+  std::ifstream in(std::string(VENDALO_SOURCE_DIR) + "/examples/vendalo/" + name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 class CatalogTest : public ::testing::Test {

@@ -56,6 +56,50 @@ TEST(HostOptions, ParsesTheLeadingHostOptions) {
   }
 }
 
+TEST(HostOptions, TheLanguageComesFromTheOptionElseFromTheLocale) {
+  struct Case {
+    const char* option;
+    const char* lc_all;
+    const char* lc_messages;
+    const char* lang;
+    const char* want;  // null: refused
+  } cases[] = {
+      {"ES", nullptr, nullptr, "de_DE.UTF-8", "ES"},  // the option wins
+      {"it", nullptr, nullptr, nullptr, "IT"},
+      {"EN", "fr_FR", nullptr, nullptr, "EN"},
+      {"PT", nullptr, nullptr, nullptr, nullptr},
+      {"es_ES", nullptr, nullptr, nullptr, nullptr},  // a locale, not a language
+      {"E", nullptr, nullptr, nullptr, nullptr},
+      {"", nullptr, nullptr, "es_ES.UTF-8", "ES"},
+      {"", nullptr, nullptr, "fr", "FR"},
+      {"", nullptr, nullptr, "de_DE@euro", "DE"},
+      {"", "it_IT.UTF-8", "fr_FR", "de_DE", "IT"},  // LC_ALL over LC_MESSAGES over LANG
+      {"", "", "fr_FR", "de_DE", "FR"},             // an empty variable counts as unset
+      {"", nullptr, nullptr, "C.UTF-8", "EN"},
+      {"", nullptr, nullptr, "pt_BR.UTF-8", "EN"},  // not one of the five
+      {"", "POSIX", nullptr, "es_ES", "EN"},        // the first set variable decides
+      {"", nullptr, nullptr, nullptr, "EN"},
+  };
+  for (const Case& c : cases) {
+    std::string code, error;
+    const bool ok = ChooseLanguage(c.option, c.lc_all, c.lc_messages, c.lang, &code, &error);
+    const std::string label = std::string(c.option) + "/" + (c.lang ? c.lang : "-");
+    if (!c.want) {
+      EXPECT_FALSE(ok) << label;
+      EXPECT_NE(error.find("EN, ES, FR, DE, IT"), std::string::npos) << error;
+      continue;
+    }
+    ASSERT_TRUE(ok) << label << ": " << error;
+    EXPECT_EQ(code, c.want) << label;
+  }
+  HostOptions o;
+  std::string error;
+  const std::vector<std::string_view> args = {"--lang", "FR", "/RUN:x"};
+  ASSERT_TRUE(ParseHostOptions(args, &o, &error));
+  EXPECT_EQ(o.lang, "FR");
+  EXPECT_EQ(o.runtime_args, std::vector<std::string>{"/RUN:x"});
+}
+
 TEST(HostOptions, AValueOptionNeedsItsValue) {
   const std::vector<std::vector<std::string_view>> cases = {
       {"--root"}, {"--root="}, {"--app", ""}, {"--ui"}, {"--root", "r", "--screen"}};

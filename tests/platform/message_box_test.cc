@@ -84,6 +84,47 @@ TEST(MessageBox, ClickOnAButton) {
             BoxAnswer::kNo);
 }
 
+TEST(MessageBox, ButtonsSpeakTheButtonLanguage) {
+  constexpr BoxButtons kSets[] = {BoxButtons::kOk, BoxButtons::kOkCancel, BoxButtons::kRetryCancel,
+                                  BoxButtons::kYesNo, BoxButtons::kYesNoCancel};
+  // Each set's labels must begin with different letters: the first letter
+  // presses the button.
+  for (const char* lang : {"EN", "ES", "FR", "DE", "IT"}) {
+    for (BoxButtons set : kSets) {
+      std::string firsts;
+      for (BoxAnswer a : BoxButtonList(set)) {
+        const std::string_view label = BoxAnswerLabel(a, lang);
+        ASSERT_FALSE(label.empty()) << lang;
+        EXPECT_EQ(firsts.find(label[0]), std::string::npos) << lang << " " << label;
+        firsts.push_back(label[0]);
+      }
+    }
+  }
+  EXPECT_EQ(BoxAnswerLabel(BoxAnswer::kYes, "ES"), "S\xED");
+  EXPECT_EQ(BoxAnswerLabel(BoxAnswer::kYes, "PT"), "Yes");  // an unknown language: English
+  // Buttons grow for a long label; English keeps its width of 10.
+  EXPECT_EQ(LayOutMessageBox("Q?", "C", BoxButtons::kRetryCancel, 80, 25).button_width, 10);
+  EXPECT_EQ(LayOutMessageBox("Q?", "C", BoxButtons::kRetryCancel, 80, 25, "DE").button_width,
+            13);  // "Wiederholen" between brackets
+
+  // The Spanish No is pressed by its N, the French Yes by the O of "Oui".
+  struct Case {
+    const char* lang;
+    const char* key;
+    BoxAnswer want;
+  } cases[] = {{"ES", "n", BoxAnswer::kNo}, {"ES", "s", BoxAnswer::kYes},
+               {"FR", "o", BoxAnswer::kYes}, {"EN", "y", BoxAnswer::kYes}};
+  for (const Case& c : cases) {
+    Harness h;
+    h.Window("Main", 0, 0, 80, 24);
+    h.ws.SetButtonLanguage(c.lang);
+    h.Start(c.key, true);
+    EXPECT_EQ(h.ws.MessageBox("Q?", "C", BoxButtons::kYesNo, BoxIcon::kInformation, false),
+              c.want)
+        << c.lang << " " << c.key;
+  }
+}
+
 TEST(MessageBox, AnswerWithoutABoxIsSkippedWithANote) {
   Harness h;
   const WindowHandle w = h.Window("Main", 0, 0, 30, 5);

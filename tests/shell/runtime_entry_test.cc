@@ -138,6 +138,12 @@ TEST_F(RuntimeEntryTest, RunsThePhasesAndShutsDown) {
   EXPECT_EQ(entry.event_handler, &RecordingHandler);
 }
 
+TEST_F(RuntimeEntryTest, TheHostsLanguageIsTheLanguageOfTheRun) {
+  args.language = "DE";
+  EXPECT_EQ(RuntimeEntry(rt, args), 0);
+  EXPECT_EQ(seen.language, "DE");
+}
+
 TEST_F(RuntimeEntryTest, AbsentArgumentsAreAccepted) {
   RuntimeEntryArgs bare;
   EXPECT_EQ(RuntimeEntry(rt, bare), 0);

@@ -89,6 +89,8 @@ TEST(VendaloExecutable, HostMistakesEndWithAMessage) {
       {"--root '" + (tmp / "missing") + "'", "device root"},
       {"--root '" + (tmp / "dev") + "' --app nope", "application folder"},
       {"--root '" + (tmp / "dev") + "' --app x", "application folder"},  // a file
+      {"--lang PT", "(one of EN, ES, FR, DE, IT)"},
+      {"--lang=es_ES", "(one of EN, ES, FR, DE, IT)"},
   };
   for (const Case& c : cases) {
     RunResult r = RunVendalo(tmp, c.args);

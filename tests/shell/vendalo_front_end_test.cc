@@ -18,9 +18,11 @@ struct Outcome {
 };
 
 // Runs vendalo with standard input from /dev/null and the streams into the
-// folder, so that it never finds a terminal.
-Outcome Vendalo(const TempFolder& tmp, const std::string& args) {
-  const std::string cmd = "'" VENDALO_PATH "' --root '" + tmp.path() + "' " + args +
+// folder, so that it never finds a terminal.  The host's locale is left out
+// (`env`, when given, sets the environment instead).
+Outcome Vendalo(const TempFolder& tmp, const std::string& args,
+                const std::string& env = "LC_ALL= LC_MESSAGES= LANG=C") {
+  const std::string cmd = env + " '" VENDALO_PATH "' --root '" + tmp.path() + "' " + args +
                           " </dev/null >'" + (tmp / "out.txt") + "' 2>'" + (tmp / "err.txt") +
                           "'";
   const int status = std::system(cmd.c_str());
@@ -41,6 +43,27 @@ TEST(VendaloFrontEnd, HeadlessWritesTheScreenOfTheEntrysErrorBox) {
   EXPECT_NE(screen.find("Fatal Error Ocurred"), std::string::npos) << screen;
   EXPECT_NE(screen.find("(X) Error STRINGTOOLONG"), std::string::npos) << screen;
   EXPECT_NE(screen.find("OK"), std::string::npos) << screen;
+}
+
+TEST(VendaloFrontEnd, TheRunsLanguageLabelsTheButtons) {
+  const std::string huge = "/X:" + std::string(70000, 'x');
+  struct Case {
+    std::string lang, env;
+    const char* button;  // focused
+  } cases[] = {
+      {"--lang ES", "LANG=de_DE.UTF-8", ">Aceptar <"},  // the option wins over the locale
+      {"", "LC_ALL= LC_MESSAGES= LANG=es_ES.UTF-8", ">Aceptar <"},
+      {"--lang en", "LANG=es_ES.UTF-8", ">   OK   <"},
+  };
+  for (const Case& c : cases) {
+    TempFolder tmp;
+    const Outcome r = Vendalo(
+        tmp, c.lang + " --ui headless --screen '" + (tmp / "screen.txt") + "' -- " + huge, c.env);
+    EXPECT_EQ(r.exit_code, 146) << c.lang << " " << c.env << ": " << r.err;
+    const std::string screen = tmp.Get("screen.txt");
+    EXPECT_NE(screen.find(c.button), std::string::npos) << c.lang << " " << c.env << "\n"
+                                                        << screen;
+  }
 }
 
 TEST(VendaloFrontEnd, HeadlessIsTheDefaultWithoutATerminal) {
