@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/message_box_window.h"
+#include "platform/temp_folder.h"
 
 namespace vendalo {
 namespace {
@@ -72,6 +73,8 @@ const ParseCase kGood[] = {
     {"say:hi", "s a y : h i"},
 };
 
+void PrintTo(const ParseCase& c, std::ostream* os) { *os << ::testing::PrintToString(c.text); }
+
 class ParseGood : public ::testing::TestWithParam<ParseCase> {};
 
 TEST_P(ParseGood, GivesTheSteps) {
@@ -127,6 +130,8 @@ const BadCase kBad[] = {
     {"<>", "line 1: unknown key"},
 };
 
+void PrintTo(const BadCase& c, std::ostream* os) { *os << ::testing::PrintToString(c.text); }
+
 class ParseBad : public ::testing::TestWithParam<BadCase> {};
 
 TEST_P(ParseBad, IsRefusedWithTheLine) {
@@ -158,7 +163,8 @@ TEST(KeyScript, LongLineOfNamedKeys) {
 TEST(KeyScript, MissingFile) {
   KeyScript k;
   std::string error;
-  EXPECT_EQ(LoadKeyScript(::testing::TempDir() + "no/such/script.keys", k, error),
+  testing_support::TempFolder tmp;
+  EXPECT_EQ(LoadKeyScript(tmp / "no/such/script.keys", k, error),
             rc::kFileNotFound);
   EXPECT_FALSE(error.empty());
 }

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "platform/message_box_window.h"
+#include "platform/temp_folder.h"
 #include "window_test_util.h"
 
 namespace vendalo {
@@ -21,6 +22,10 @@ struct AnswerCase {
   BoxAnswer expected;
   bool noted;  // the front end notes a skipped or unusable answer
 };
+
+void PrintTo(const AnswerCase& c, std::ostream* os) {
+  *os << "buttons " << static_cast<int>(c.buttons) << ", keys " << ::testing::PrintToString(c.script);
+}
 
 class BoxAnswers : public ::testing::TestWithParam<AnswerCase> {};
 
@@ -341,8 +346,9 @@ TEST(EndOfScript, ScreensAreWrittenMidRunAndWhenTheScriptEnds) {
   Harness h;
   h.columns = 30;
   h.rows = 6;
-  const std::string mid = ::testing::TempDir() + "win_mid_screen.txt";
-  const std::string last = ::testing::TempDir() + "win_last_screen.txt";
+  testing_support::TempFolder tmp;
+  const std::string mid = tmp / "mid_screen.txt";
+  const std::string last = tmp / "last_screen.txt";
   const WindowHandle w = h.Window("Entry", 1, 0, 20, 3);
   const WindowHandle e = h.Control(w, "EDIT", "", style::kTabStop | style::kEditAutoScroll, 1, 0,
                                    8, 2000);
