@@ -56,9 +56,12 @@ constexpr const char* kUsage =
     "\n"
     "The exit code is 0, or the runtime's error code (128 and above).\n";
 
+// The message, the usage line (the first line of kUsage) and where to read
+// more; exit status 2.
 int HostFailure(const std::string& message) {
-  std::fprintf(stderr, "vendalo: %s\n", message.c_str());
-  std::fprintf(stderr, "Try 'vendalo --help'.\n");
+  const std::string_view usage(kUsage);
+  std::fprintf(stderr, "vendalo: %s\n%.*s\nTry 'vendalo --help'.\n", message.c_str(),
+               static_cast<int>(usage.find('\n')), usage.data());
   return 2;
 }
 
@@ -161,17 +164,19 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  // The device file system over the device root; making it also makes
-  // "\My Documents" when the root lacks it.
+  // The device file system over the device root, and "\My Documents" made
+  // in it when it lacks one, once the options are known to be sound (a
+  // refused run leaves nothing behind).
   std::unique_ptr<vendalo::HostFileSystem> files;
   const std::string root = vendalo::DeviceRoot::ChooseFolder(options.root);
-  if (vendalo::PlatformError e = vendalo::HostFileSystem::Create(root, &files))
-    return HostFailure("cannot use '" + root + "' as the device root (platform error " +
-                       std::to_string(e) + ")");
+  if (!vendalo::OpenDeviceRoot(root, false, &files, &error)) return HostFailure(error);
   std::string app_device_path;
   if (!options.app.empty() && !vendalo::ResolveApplicationFolder(files->root(), options.app,
                                                                  &app_device_path, &error))
     return HostFailure(error);
+  if (vendalo::PlatformError e = files->root().EnsureMyDocuments())
+    return HostFailure("\"My Documents\" cannot be made in the device root '" + root +
+                       "' (platform error " + std::to_string(e) + ")");
 
   // The runtime's command line: the program as a device path, then the
   // runtime's own words.

@@ -73,7 +73,20 @@ const ParseCase kGood[] = {
     {"say:hi", "s a y : h i"},
 };
 
-void PrintTo(const ParseCase& c, std::ostream* os) { *os << ::testing::PrintToString(c.text); }
+// A case's script on one line: bytes outside printable ASCII as \xHH.
+void PrintScript(const char* text, std::ostream* os) {
+  static const char kHex[] = "0123456789ABCDEF";
+  if (!*text) *os << "(empty)";
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) {
+    if (*p < 32 || *p > 126) {
+      *os << "\\x" << kHex[*p >> 4] << kHex[*p & 15];
+    } else {
+      *os << static_cast<char>(*p);
+    }
+  }
+}
+
+void PrintTo(const ParseCase& c, std::ostream* os) { PrintScript(c.text, os); }
 
 class ParseGood : public ::testing::TestWithParam<ParseCase> {};
 
@@ -130,7 +143,7 @@ const BadCase kBad[] = {
     {"<>", "line 1: unknown key"},
 };
 
-void PrintTo(const BadCase& c, std::ostream* os) { *os << ::testing::PrintToString(c.text); }
+void PrintTo(const BadCase& c, std::ostream* os) { PrintScript(c.text, os); }
 
 class ParseBad : public ::testing::TestWithParam<BadCase> {};
 
