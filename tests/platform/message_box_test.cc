@@ -377,5 +377,35 @@ TEST(EndOfScript, ScreensAreWrittenMidRunAndWhenTheScriptEnds) {
   EXPECT_EQ(front.Finish(), rc::kOk);  // already written: nothing more to do
 }
 
+TEST(EndOfScript, AScriptTheRunDidNotUseUpIsNotedWithWhereItStopped) {
+  struct Case {
+    const char* script;
+    int events_taken;  // by the run before it ended
+    const char* note;  // "" when the script was used up
+  } cases[] = {
+      {"a\nb c", 0, "the key script was not used up: the run ended at step 1 of 3 (line 1)"},
+      {"a\nb c", 2, "the key script was not used up: the run ended at step 2 of 3 (line 2)"},
+      {"a\n<S-Tab> c", 3,
+       "the key script was not used up: the run ended at step 2 of 3 (line 2), part of which "
+       "had been given"},
+      {"a b", 4, ""},
+      {"", 0, ""},
+  };
+  for (const Case& c : cases) {
+    MemoryWindowSystem ws;
+    KeyScript script;
+    std::string error;
+    ASSERT_EQ(ParseKeyScript(c.script, script, error), rc::kOk) << error;
+    HeadlessFrontEnd front(ws, std::move(script));
+    front.Attach();
+    for (int i = 0; i < c.events_taken; ++i) (void)front.Next(true);
+    EXPECT_EQ(front.Finish(), rc::kOk);
+    EXPECT_EQ(front.Finish(), rc::kOk);  // noted once however often the run finishes
+    const std::vector<std::string> want =
+        *c.note ? std::vector<std::string>{c.note} : std::vector<std::string>{};
+    EXPECT_EQ(front.notes(), want) << c.script;
+  }
+}
+
 }  // namespace
 }  // namespace vendalo
