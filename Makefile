@@ -1,28 +1,29 @@
 # Two entry points (see README.md):
-#   make demo   build and run the bundled demo application
-#   make test   build and pass the tests (plain and sanitizer builds)
+#   make demo   build the two executables and run the bundled demo application
+#   make test   build and pass the tests (plain and sanitizer builds, warnings as errors)
 JOBS ?= $(shell nproc)
 ARGS ?=
 
-.PHONY: demo test build build-asan bench clean
+.PHONY: demo test build bench clean
 
+# Only what the demo runs: the runtime library, vendalo and vendalo-tool.
 build:
 	@scripts/deps.sh
 	cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-	cmake --build build -j $(JOBS)
+	cmake --build build -j $(JOBS) --target vendalo vendalo-tool
 
-build-asan:
-	@scripts/deps.sh
-	cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVENDALO_SANITIZE=ON >/dev/null
-	cmake --build build-asan -j $(JOBS)
-
+# The demo device is made afresh under build/demo-root; see scripts/demo.sh.
 demo: build
-	@build/vendalo --root examples/vendalo $(ARGS); rc=$$?; \
-	  echo "vendalo: the runtime ended with exit code $$rc"; exit $$rc
+	@scripts/demo.sh $(ARGS)
 
-test: build build-asan
-	cd build && ctest --output-on-failure -j $(JOBS)
-	cd build-asan && ctest --output-on-failure -j $(JOBS)
+test:
+	@scripts/deps.sh --test
+	cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVENDALO_WERROR=ON >/dev/null
+	cmake --build build -j $(JOBS)
+	cd build && ctest --output-on-failure --no-tests=error -j $(JOBS)
+	cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVENDALO_SANITIZE=ON -DVENDALO_WERROR=ON >/dev/null
+	cmake --build build-asan -j $(JOBS)
+	cd build-asan && ctest --output-on-failure --no-tests=error -j $(JOBS)
 
 bench:
 	@scripts/deps.sh --bench

@@ -48,7 +48,8 @@ constexpr const char* kUsage =
     "  --             end of the host options\n"
     "\n"
     "Runtime options (everything after the host options):\n"
-    "  /NAME:value or /NAME=value (also -NAME:value, --NAME:value), for example\n"
+    "  /NAME:value or /NAME=value (also -NAME:value, --NAME:value; a --word\n"
+    "  without ':' or '=' is no runtime option and is refused), for example\n"
     "  /APNAME:code   application name instead of OR0000\n"
     "  /APSTART:cmd   first command when the application gives none\n"
     "  /DPATH:folder  document folder when the dictionary is not found\n"
@@ -60,9 +61,12 @@ constexpr const char* kUsage =
     "\n"
     "The exit code is 0, or the runtime's error code (128 and above).\n";
 
+// The message, the usage line (the first line of kUsage) and where to read
+// more; exit status 2.
 int HostFailure(const std::string& message) {
-  std::fprintf(stderr, "vendalo: %s\n", message.c_str());
-  std::fprintf(stderr, "Try 'vendalo --help'.\n");
+  const std::string_view usage(kUsage);
+  std::fprintf(stderr, "vendalo: %s\n%.*s\nTry 'vendalo --help'.\n", message.c_str(),
+               static_cast<int>(usage.find('\n')), usage.data());
   return 2;
 }
 
@@ -165,22 +169,25 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  // The device file system over the device root; making it also makes
-  // "\My Documents" when the root lacks it.
+  // The run's language, from --lang or the host's locale.
   std::string language;
   if (!vendalo::ChooseLanguage(options.lang, std::getenv("LC_ALL"), std::getenv("LC_MESSAGES"),
                                std::getenv("LANG"), &language, &error))
     return HostFailure(error);
 
+  // The device file system over the device root, and "\My Documents" made
+  // in it when it lacks one, once the options are known to be sound (a
+  // refused run leaves nothing behind).
   std::unique_ptr<vendalo::HostFileSystem> files;
   const std::string root = vendalo::DeviceRoot::ChooseFolder(options.root);
-  if (vendalo::PlatformError e = vendalo::HostFileSystem::Create(root, &files))
-    return HostFailure("cannot use '" + root + "' as the device root (platform error " +
-                       std::to_string(e) + ")");
+  if (!vendalo::OpenDeviceRoot(root, false, &files, &error)) return HostFailure(error);
   std::string app_device_path;
   if (!options.app.empty() && !vendalo::ResolveApplicationFolder(files->root(), options.app,
                                                                  &app_device_path, &error))
     return HostFailure(error);
+  if (vendalo::PlatformError e = files->root().EnsureMyDocuments())
+    return HostFailure("\"My Documents\" cannot be made in the device root '" + root +
+                       "' (platform error " + std::to_string(e) + ")");
 
   // The runtime's command line: the program as a device path, then the
   // runtime's own words.

@@ -1,19 +1,77 @@
 #!/usr/bin/env bash
-# Makes sure the Debian packages the build needs are present; installs the
-# missing ones with apt-get when run as root, else says what to install.
+# Makes sure what the build needs is present.
+#
+#   deps.sh           the demo: cmake, ninja, g++, ncurses
+#   deps.sh --test    and GoogleTest (make test)
+#   deps.sh --bench   and Google Benchmark, Lua 5.4, SQLite (make bench)
+#
+# A package counts as present when dpkg says it is installed or, failing
+# that (no dpkg, or installed by other means), when the tool or header it
+# gives is found.  Missing packages are named; as root with apt-get they are
+# then installed, otherwise the script says what to install and stops.
+# VENDALO_SKIP_DEPS=1 skips the check (CMake then says what it cannot find).
 set -euo pipefail
-need=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev libncurses-dev)
-[ "${1:-}" = "--bench" ] && need+=(liblua5.4-dev libsqlite3-dev)
+[ "${VENDALO_SKIP_DEPS:-}" = 1 ] && exit 0
+
+need=(cmake ninja-build g++ libncurses-dev)
+case "${1:-}" in
+  "") ;;
+  --test) need+=(libgtest-dev libgmock-dev) ;;
+  --bench) need+=(libbenchmark-dev liblua5.4-dev libsqlite3-dev) ;;
+  *) echo "usage: deps.sh [--test | --bench]" >&2; exit 2 ;;
+esac
+
+# What a package gives: "tool:NAME" or a header below an include folder.
+provides() {
+  case "$1" in
+    cmake) echo tool:cmake ;;
+    ninja-build) echo tool:ninja ;;
+    g++) echo tool:g++ ;;
+    libncurses-dev) echo ncursesw/curses.h ;;
+    libgtest-dev) echo gtest/gtest.h ;;
+    libgmock-dev) echo gmock/gmock.h ;;
+    libbenchmark-dev) echo benchmark/benchmark.h ;;
+    liblua5.4-dev) echo lua5.4/lua.h ;;
+    libsqlite3-dev) echo sqlite3.h ;;
+  esac
+}
+
+present() {
+  if command -v dpkg-query >/dev/null &&
+     dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q "install ok installed"; then
+    return 0
+  fi
+  local what
+  what=$(provides "$1")
+  case "$what" in
+    tool:*) command -v "${what#tool:}" >/dev/null ;;
+    *) [ -e "/usr/include/$what" ] || [ -e "/usr/local/include/$what" ] ||
+         [ -e "/usr/include/$(uname -m)-linux-gnu/$what" ] ;;
+  esac
+}
+
 missing=()
 for p in "${need[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  present "$p" || missing+=("$p")
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
-if [ "$(id -u)" = 0 ]; then
-  echo "Installing: ${missing[*]}"
-  apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
-else
-  echo "Missing Debian packages. Install them with:" >&2
-  echo "  sudo apt-get install ${missing[*]}" >&2
-  exit 1
+
+echo "deps.sh: missing: ${missing[*]}" >&2
+for p in "${missing[@]}"; do
+  what=$(provides "$p")
+  echo "  $p  (gives ${what#tool:})" >&2
+done
+if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null; then
+  echo "deps.sh: installing them now: apt-get install ${missing[*]}" >&2
+  apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"
+  exit 0
 fi
+if command -v apt-get >/dev/null; then
+  echo "Install them with:" >&2
+  echo "  sudo apt-get install ${missing[*]}" >&2
+else
+  echo "Install what gives these tools and headers with your system's package manager," >&2
+fi
+echo "or run with VENDALO_SKIP_DEPS=1 to skip this check and let CMake say what it lacks." >&2
+exit 1

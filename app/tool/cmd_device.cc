@@ -1,9 +1,10 @@
-// vendalo-tool device [--root DIR] SPEC TEXT...: opens the output device of
-// SPEC in a freshly started runtime (core stores and variables, as at
-// start-up), writes each TEXT in turn, finishes and closes the device, and
-// prints the counters it ended with:
+// vendalo-tool device [--root DIR] [--labels] SPEC TEXT...: opens the output
+// device of SPEC in a freshly started runtime (core stores and variables, as
+// at start-up), writes each TEXT in turn, finishes and closes the device,
+// and prints the counters it ended with:
 //   <page> <line> <column> <lines per page> <width>
-// (_DEVPAG _DEVLIN _DEVPOS _DEVHIG _DEVWID), or "E <code> <name>" when an
+// (_DEVPAG _DEVLIN _DEVPOS _DEVHIG _DEVWID; with --labels each number
+// follows its name, "page 1  line 3 ..."), or "E <code> <name>" when an
 // operation answered a code of 122 or more (the first such code).  In the
 // texts (not in SPEC, whose device names hold backslashes) the escapes
 // \r, \n, \t, \\ and \xHH stand for their bytes.  The device root is DIR, else
@@ -20,6 +21,7 @@
 #include "lang/variable_store.h"
 #include "platform/device_root.h"
 #include "platform/host_file_system.h"
+#include "platform/host_options.h"
 #include "report/output_device.h"
 #include "tool/tool.h"
 
@@ -59,26 +61,35 @@ std::string Unescape(const char* s) {
   return out;
 }
 
+constexpr const char kUsage[] = "device [--root DIR] [--labels] SPEC TEXT...";
+
 int Usage() {
-  std::fprintf(stderr, "usage: vendalo-tool device [--root DIR] SPEC TEXT...\n");
+  std::fprintf(stderr, "usage: vendalo-tool %s\n", kUsage);
   return 2;
 }
 
 int RunDevice(int argc, char** argv) {
   int i = 1;
   std::string root_folder;
-  if (i < argc && std::strcmp(argv[i], "--root") == 0) {
-    if (i + 1 >= argc) return Usage();
-    root_folder = argv[i + 1];
-    i += 2;
+  bool labels = false;
+  for (; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--labels") == 0) {
+      labels = true;
+    } else if (std::strcmp(argv[i], "--root") == 0) {
+      if (i + 1 >= argc) return Usage();
+      root_folder = argv[++i];
+    } else {
+      break;
+    }
   }
   if (i >= argc) return Usage();
   const std::string spec = argv[i++];  // device names hold backslashes
 
   std::unique_ptr<HostFileSystem> files;
-  if (HostFileSystem::Create(DeviceRoot::ChooseFolder(root_folder), &files) != perr::kOk) {
-    std::fprintf(stderr, "device: cannot open the device root\n");
-    return 1;
+  std::string error;
+  if (!OpenDeviceRoot(DeviceRoot::ChooseFolder(root_folder), true, &files, &error)) {
+    std::fprintf(stderr, "device: %s\n", error.c_str());
+    return 2;
   }
   Platform platform;
   platform.files = files.get();
@@ -106,9 +117,11 @@ int RunDevice(int argc, char** argv) {
   if (first) {
     std::printf("E %u %s\n", static_cast<unsigned>(first), Escape(CodeName(first).view()).c_str());
   } else {
-    std::printf("%d %d %d %d %d\n", GetStateWord(rt, sysvar::kDevPag),
-                GetStateWord(rt, sysvar::kDevLin), GetStateWord(rt, sysvar::kDevPos),
-                GetStateWord(rt, sysvar::kDevHig), GetStateWord(rt, sysvar::kDevWid));
+    std::printf(labels ? "page %d  line %d  column %d  lines per page %d  width %d\n"
+                       : "%d %d %d %d %d\n",
+                GetStateWord(rt, sysvar::kDevPag), GetStateWord(rt, sysvar::kDevLin),
+                GetStateWord(rt, sysvar::kDevPos), GetStateWord(rt, sysvar::kDevHig),
+                GetStateWord(rt, sysvar::kDevWid));
   }
   return 0;
 }
@@ -116,8 +129,8 @@ int RunDevice(int argc, char** argv) {
 }  // namespace
 
 VENDALO_TOOL_COMMAND(device, "device",
-                     "device [--root DIR] SPEC TEXT...  write texts to an output device and "
-                     "print its counters",
+                     "device [--root DIR] [--labels] SPEC TEXT...  write texts to an output "
+                     "device and print its counters (page line column lines-per-page width)",
                      RunDevice);
 
 }  // namespace vendalo::tool

@@ -1,8 +1,9 @@
 // vendalo-tool fd: looks at the data files of an application.
 //
 //   fd [--root DIR] [--app DIR] list PREFIX
-//       the files, fields and keys of the dictionary PREFIX + "DICC.DAT"
-//       (and "REL.DAT") found in the application folder;
+//       the files, fields (name, type, width, offset) and keys of the
+//       dictionary PREFIX + "DICC.DAT" (and "REL.DAT") found in the
+//       application folder, names as a person reads them (tool.h);
 //   fd [--root DIR] [--app DIR] [--prefix PP] dump FILE [--key N]
 //       the records of FILE (a name or number of the dictionary PP, default
 //       OR) in the order of key N (default 1), then the deleted records;
@@ -95,13 +96,12 @@ std::string CodeText(Code c) {
 class Session {
  public:
   int Start(const FdOptions& o, const std::string& prefix) {
-    std::string root = DeviceRoot::ChooseFolder(o.root);
-    if (PlatformError e = HostFileSystem::Create(root, &files_)) {
-      std::fprintf(stderr, "fd: cannot use '%s' as the device root (platform error %u)\n",
-                   root.c_str(), static_cast<unsigned>(e));
+    std::string error;
+    // Nothing is written, so nothing is made either.
+    if (!OpenDeviceRoot(DeviceRoot::ChooseFolder(o.root), false, &files_, &error)) {
+      std::fprintf(stderr, "fd: %s\n", error.c_str());
       return 2;
     }
-    std::string error;
     if (!o.app.empty() && !ResolveApplicationFolder(files_->root(), o.app, &app_, &error)) {
       std::fprintf(stderr, "fd: %s\n", error.c_str());
       return 2;
@@ -143,12 +143,12 @@ int List(Runtime& rt) {
     (void)GetFileEntry(rt, f, &e);
     ResultMark mark(rt.results());
     std::printf("file %u %s  folder %s  record %u  fields %u  keys %u  class %02u\n", f,
-                Escape(FileName(rt, f).view()).c_str(), Escape(FileFolder(rt, f).view()).c_str(),
+                Readable(FileName(rt, f).view()).c_str(), Readable(FileFolder(rt, f).view()).c_str(),
                 e.record_length, e.field_count, e.key_count, e.klass);
     for (std::uint16_t j = 1; j <= e.field_count; ++j) {
       FieldEntry field;
       (void)GetFieldEntry(rt, f, j, &field);
-      std::printf("  field %u %s %c%u at %u\n", j, Escape(FieldName(rt, f, j).view()).c_str(),
+      std::printf("  field %u %s %c %u at %u\n", j, Readable(FieldName(rt, f, j).view()).c_str(),
                   field.type, field.width, field.offset);
     }
     for (std::uint16_t k = 1; k <= e.key_count; ++k) {
@@ -160,7 +160,7 @@ int List(Runtime& rt) {
       std::printf("  (%u bytes)\n", key.total_length());
     }
     TextValue rel = RelationText(rt, f);
-    if (!rel.empty()) std::printf("  relations %s\n", Escape(rel.view()).c_str());
+    if (!rel.empty()) std::printf("  relations %s\n", Readable(rel.view()).c_str());
   }
   return 0;
 }

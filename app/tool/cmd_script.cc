@@ -1,11 +1,12 @@
-// vendalo-tool script FILE [--entry NAME] [--now YYYYMMDD] [--lang XX]
-// [--detail] [--root DIR] [--app DIR] [EXPR...]: runs a procedure script in
-// a freshly started runtime (as for eval, tool/tool_runtime.h), then
-// evaluates each expression in the same runtime, so they see the
-// variables the script left.
+// vendalo-tool script FILE [--entry NAME] [eval's options] [EXPR...]: runs a
+// procedure script in a freshly started runtime (with the options and the
+// start-up of eval, tool/tool_runtime.h), then evaluates each expression in
+// the same runtime, so they see the variables the script left.
 //
 // FILE is a device name, found as the runtime finds scripts: as it is,
-// then in the application folder.  Without --entry the whole script runs;
+// then in the application folder.  A host path is no device name: "/tmp/x"
+// is "\tmp\x" of the device root, and when no such file is there the
+// message names the root that was searched.  Without --entry the whole script runs;
 // with it the entry point NAME of FILE.  Either way the run leaves a value
 // (flag 2, as for EXEC$).  The first line is the run's outcome:
 //   N <number> / T <text>   the value the run left in the script value
@@ -23,15 +24,33 @@
 #include "lang/script_runner_hook.h"
 #include "script/script_runner.h"
 #include "script/script_store.h"
+#include "platform/file_system.h"
+#include "platform/platform_defaults.h"
 #include "tool/tool.h"
 #include "tool/tool_runtime.h"
 
 namespace vendalo::tool {
 namespace {
 
-constexpr const char kUsage[] =
-    "script FILE [--entry NAME] [--now YYYYMMDD] [--lang XX] [--detail] [--root DIR] "
-    "[--app DIR] [EXPR...]";
+#define VENDALO_SCRIPT_USAGE \
+  "script FILE [--entry NAME] " VENDALO_TOOL_RUNTIME_OPTIONS " [EXPR...]"
+constexpr const char kUsage[] = VENDALO_SCRIPT_USAGE;
+
+// Says on standard error where FILE was looked for, when it is not there.
+void NoteWhereTheScriptWasSought(ToolRuntime& runtime, const std::string& file) {
+  FileSystem& files = FilesOf(runtime.rt().platform());
+  FileInfo info;
+  if (files.Stat(file, &info) == perr::kOk) return;
+  std::string in_app = runtime.app_folder() + "\\" + file;
+  if (!runtime.app_folder().empty() && files.Stat(in_app, &info) == perr::kOk) return;
+  std::fprintf(stderr, "script: no script '%s' in the device root '%s'%s%s%s\n", file.c_str(),
+               runtime.root_folder().c_str(),
+               runtime.app_folder().empty() ? "" : " nor in its folder ",
+               runtime.app_folder().c_str(),
+               file.starts_with('/') ? "; FILE is a device name, so a host path is taken inside "
+                                       "the root (give --root the folder that holds it)"
+                                     : "");
+}
 
 // Takes the common options and --entry; false at the first other argument
 // (a lone "--" is passed over and ends the options).
@@ -81,6 +100,7 @@ int RunScriptCommand(int argc, char** argv) {
   StringArea& sa = rt.strings();
   const std::uint16_t values = sa.Count(strlist::kScriptValues);
   Code c = RunScript(rt, TextValue::Of(entry), TextValue::Of(file), run_flag::kLeaveValue);
+  if (c == rc::kFileNotFound) NoteWhereTheScriptWasSought(runtime, file);
   if (c) {
     PrintCode(rt, c, options.detail);
   } else {
@@ -95,14 +115,18 @@ int RunScriptCommand(int argc, char** argv) {
   }
   for (; i < argc; ++i) PrintEvaluation(rt, argv[i], options.detail);
   std::fflush(stdout);
+  if (int exit = runtime.Finish(&error)) {
+    std::fprintf(stderr, "script: %s\n", error.c_str());
+    return exit;
+  }
   return 0;
 }
 
 }  // namespace
 
 VENDALO_TOOL_COMMAND(script, "script",
-                     "script FILE [--entry NAME] [--now YYYYMMDD] [--lang XX] [--detail] "
-                     "[--root DIR] [--app DIR] [EXPR...]  run a procedure script",
+                     VENDALO_SCRIPT_USAGE "  run a procedure script; FILE is a device name, "
+                     "looked for in the device root, then in the application folder",
                      RunScriptCommand);
 
 }  // namespace vendalo::tool

@@ -24,6 +24,11 @@ bool RegisterCommand(const Command& c);
 // hex digits), a backslash as "\\", everything else as is.
 std::string Escape(std::string_view bytes);
 
+// A name as a person reads it (file, folder and field names): bytes below
+// 32 as \xHH, Latin-1 characters above 127 in UTF-8, a backslash as is.
+// Not for output that scripts compare byte by byte; that is Escape's.
+std::string Readable(std::string_view latin1);
+
 }  // namespace vendalo::tool
 
 #define VENDALO_TOOL_COMMAND(ident, name, usage, fn) \

@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/latin1_utf8.h"
 #include "tool/tool.h"
 
 namespace vendalo::tool {
@@ -35,15 +36,59 @@ std::string Escape(std::string_view bytes) {
   return out;
 }
 
+std::string Readable(std::string_view latin1) {
+  std::string shown;
+  for (unsigned char ch : latin1) {
+    if (ch < 32 || ch == 127) {
+      shown += Escape(std::string_view(reinterpret_cast<const char*>(&ch), 1));
+    } else {
+      shown += static_cast<char>(ch);
+    }
+  }
+  return Latin1ToUtf8(shown);
+}
+
+namespace {
+
+void PrintCommands(std::FILE* to) {
+  std::fprintf(to, "usage: vendalo-tool COMMAND [ARGS...]   (COMMAND --help: its usage)\n"
+                   "commands:\n");
+  for (const auto& c : Table()) std::fprintf(to, "  %s\n", c.usage);
+}
+
+// True when the words after the command ask for its usage (before a lone
+// "--", after which every word is the command's own).  Not "-h": that is
+// an expression for eval.
+bool AsksForHelp(int argc, char** argv) {
+  for (int i = 2; i < argc && std::strcmp(argv[i], "--") != 0; ++i)
+    if (std::strcmp(argv[i], "--help") == 0) return true;
+  return false;
+}
+
+}  // namespace
+
 }  // namespace vendalo::tool
 
 int main(int argc, char** argv) {
-  using vendalo::tool::Table;
-  if (argc >= 2) {
-    for (const auto& c : Table())
-      if (std::strcmp(argv[1], c.name) == 0) return c.run(argc - 1, argv + 1);
+  using namespace vendalo::tool;
+  if (argc < 2) {
+    PrintCommands(stderr);
+    return 2;
   }
-  std::fprintf(stderr, "usage: vendalo-tool COMMAND [ARGS...]\ncommands:\n");
-  for (const auto& c : Table()) std::fprintf(stderr, "  %s\n", c.usage);
+  if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0 ||
+      std::strcmp(argv[1], "help") == 0) {
+    PrintCommands(stdout);
+    return 0;
+  }
+  for (const auto& c : Table()) {
+    if (std::strcmp(argv[1], c.name) != 0) continue;
+    if (AsksForHelp(argc, argv)) {
+      std::printf("usage: vendalo-tool %s\n", c.usage);
+      return 0;
+    }
+    return c.run(argc - 1, argv + 1);
+  }
+  std::fprintf(stderr, "vendalo-tool: unknown command '%s'\n", argv[1]);
+  PrintCommands(stderr);
   return 2;
 }

@@ -8,12 +8,19 @@
 #include "core/error_record.h"
 #include "core/result_stack.h"
 #include "core/string_area.h"
+#include "core/text_ops.h"
+#include "data/dictionary.h"
+#include "data/dictionary_loader.h"
+#include "data/open_files.h"
+#include "data/record_lists.h"
 #include "lang/evaluator.h"
 #include "lang/locale_texts.h"
 #include "lang/numbers.h"
 #include "lang/variable_store.h"
+#include "platform/device_root.h"
 #include "platform/host_options.h"
 #include "script/script_loader.h"
+#include "shell/environment.h"
 #include "shell/subsystems.h"
 #include "tool/tool.h"
 
@@ -40,6 +47,26 @@ Code StartStores(Runtime& rt, const std::string& language, const std::string& do
   return SetLocaleTexts(rt, numbers, dates);
 }
 
+// The dictionary of `prefix` from the document folder, as configuration
+// loads it, and one variable per file named after it (lower case) whose
+// value is its number.
+Code LoadApplication(Runtime& rt, const std::string& prefix) {
+  if (Code c = SetEnvironmentElement(rt, env::kAppName, TextValue::Of(prefix))) return c;
+  ResultMark mark(rt.results());
+  TextValue folders = rt.results().PushCopy(EnvironmentElement(rt, env::kDocPath));
+  if (folders.missing()) return folders.code();
+  if (Code c = LoadDictionary(rt, folders, ApplicationPrefix(rt), TextValue::Of(kMyDocuments)))
+    return c;
+  const std::uint16_t files = FileCount(rt);
+  for (std::uint16_t f = 1; f <= files; ++f) {
+    ResultMark one(rt.results());
+    TextValue name = TextLower(rt, FileName(rt, f));
+    if (name.missing()) return name.code();
+    if (Code c = AssignInteger(rt, name, f); IsError(c)) return c;
+  }
+  return rc::kOk;
+}
+
 }  // namespace
 
 bool TakeRuntimeOption(int argc, char** argv, int* i, RuntimeOptions* o, std::string* error) {
@@ -51,6 +78,12 @@ bool TakeRuntimeOption(int argc, char** argv, int* i, RuntimeOptions* o, std::st
     o->root = argv[++*i];
   } else if (std::strcmp(a, "--app") == 0 && has_value) {
     o->app = argv[++*i];
+  } else if (std::strcmp(a, "--dict") == 0 && has_value) {
+    o->dict = argv[++*i];
+    if (o->dict.size() < 2) {
+      *error = "an application prefix has two characters: " + o->dict;
+      return false;
+    }
   } else if (std::strcmp(a, "--lang") == 0 && has_value) {
     o->language = argv[++*i];
   } else if (std::strcmp(a, "--now") == 0 && has_value) {
@@ -75,17 +108,21 @@ ToolRuntime::~ToolRuntime() {
 
 int ToolRuntime::Start(const RuntimeOptions& o, std::string* error) {
   std::string documents;
+  root_folder_ = DeviceRoot::ChooseFolder(o.root);
   if (!o.root.empty() || !o.app.empty()) {
-    const std::string root = DeviceRoot::ChooseFolder(o.root);
-    if (PlatformError e = HostFileSystem::Create(root, &files_)) {
-      *error = "cannot use '" + root + "' as the device root (platform error " +
-               std::to_string(static_cast<int>(e)) + ")";
-      return 2;
-    }
+    if (!OpenDeviceRoot(root_folder_, false, &files_, error)) return 2;
+    root_folder_ = files_->root().host_path();
     if (!o.app.empty() && !ResolveApplicationFolder(files_->root(), o.app, &documents, error)) {
       return 2;
     }
+    // Made only once the folders are known to be sound.
+    if (PlatformError e = files_->root().EnsureMyDocuments()) {
+      *error = "\"My Documents\" cannot be made in the device root '" + root_folder_ +
+               "' (platform error " + std::to_string(e) + ")";
+      return 2;
+    }
   }
+  app_folder_ = documents;
   Platform platform;
   platform.files = files_.get();
   if (o.fixed_now) {
@@ -98,7 +135,28 @@ int ToolRuntime::Start(const RuntimeOptions& o, std::string* error) {
     return 1;
   }
   started_ = true;
+  if (!o.dict.empty()) {
+    if (Code c = LoadApplication(*rt_, o.dict)) {
+      *error = "the dictionary of " + o.dict + " cannot be loaded: " + std::to_string(c) + " " +
+               std::string(CodeName(c).view());
+      TextValue detail = ErrorDetail(*rt_);
+      if (!detail.empty()) *error += " (" + Escape(detail.view()) + ")";
+      return 1;
+    }
+  }
   return 0;
+}
+
+int ToolRuntime::Finish(std::string* error) {
+  if (!started_) return 0;
+  int result = 0;
+  if (Code c = CloseAllDataFiles(*rt_)) {
+    *error = "closing the data files: " + std::to_string(c) + " " +
+             std::string(CodeName(c).view());
+    result = 1;
+  }
+  (void)ReleaseRecordLists(*rt_);
+  return result;
 }
 
 void PrintValue(Runtime& rt, int kind, TextValue value) {

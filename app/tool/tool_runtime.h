@@ -4,9 +4,13 @@
 //
 // Options: --now YYYYMMDD (a fixed clock), --lang XX (language, default
 // EN), --detail (the error detail after an E line), --root DIR (the device
-// root) and --app DIR (the application folder in it, which becomes the
-// document folder).  Without --root or --app the files are the process
-// default's (over VENDALO_ROOT, else the current directory).
+// root), --app DIR (the application folder in it, which becomes the
+// document folder) and --dict PREFIX (the application: its dictionary is
+// loaded from the application folder, data files without a folder of
+// their own being in "\My Documents", as start-up does; each file then has
+// a variable named after it, lower case, holding its number).  Without
+// --root or --app the files are the process default's (over VENDALO_ROOT,
+// else the current directory, which is then only read).
 //
 // Outcome lines:
 //   N <number>        a number, written with _PRECIS decimals
@@ -26,9 +30,14 @@
 
 namespace vendalo::tool {
 
+// The options above as a usage text, for the commands that take them.
+#define VENDALO_TOOL_RUNTIME_OPTIONS \
+  "[--now YYYYMMDD] [--lang XX] [--detail] [--root DIR] [--app DIR] [--dict PREFIX]"
+
 struct RuntimeOptions {
   std::string language = "EN";
   std::string root, app;
+  std::string dict;  // the application prefix; empty: no dictionary
   bool detail = false;
   bool fixed_now = false;
   DateTime now;
@@ -49,16 +58,25 @@ class ToolRuntime {
   ToolRuntime& operator=(const ToolRuntime&) = delete;
 
   // Opens the device and starts the runtime: core stores, variables,
-  // built-ins, document folder, language and locale texts.  0, or the exit
-  // code for the user (2 a device or application folder that cannot be
-  // used, 1 a runtime that cannot start) with a message in `error`.
+  // built-ins, document folder, language and locale texts, and with --dict
+  // the dictionary.  0, or the exit code for the user (2 a device or
+  // application folder that cannot be used, 1 a runtime that cannot start
+  // or a dictionary that cannot be loaded) with a message in `error`.
   int Start(const RuntimeOptions& options, std::string* error);
+  // Closes the data files (writing their indexes) and frees the record
+  // lists: 0, or 1 with a message in `error`.
+  int Finish(std::string* error);
   Runtime& rt() { return *rt_; }
+  // The host folder of the device root the names are looked for in.
+  const std::string& root_folder() const { return root_folder_; }
+  // The device path of the application folder ("" the root).
+  const std::string& app_folder() const { return app_folder_; }
 
  private:
   std::unique_ptr<HostFileSystem> files_;
   std::unique_ptr<FixedClock> clock_;
   std::unique_ptr<Runtime> rt_;
+  std::string root_folder_, app_folder_;
   bool started_ = false;
 };
 

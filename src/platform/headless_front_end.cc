@@ -29,6 +29,17 @@ Code HeadlessFrontEnd::WriteScreen(const std::string& path) const {
 }
 
 Code HeadlessFrontEnd::Finish() {
+  if (!script_used_up() && !unused_noted_) {
+    unused_noted_ = true;
+    // A step whose events are still pending was begun but not finished.
+    const std::size_t stopped = pending_.empty() ? next_ : next_ - 1;
+    const ScriptStep& step = script_.steps[stopped];
+    notes_.push_back("the key script was not used up: the run ended at step " +
+                     std::to_string(stopped + 1) + " of " +
+                     std::to_string(script_.steps.size()) + " (line " +
+                     std::to_string(step.line) + ")" +
+                     (pending_.empty() ? "" : ", part of which had been given"));
+  }
   if (final_written_ || final_screen_.empty()) return rc::kOk;
   final_written_ = true;
   return WriteScreen(final_screen_);

@@ -46,7 +46,9 @@ class HeadlessFrontEnd final : public InputSource {
   // no loop can hang.
   void SetEndWhenUsedUp(bool end) { end_when_used_up_ = end; }
   // Writes the screen now when it was not written at the end of the
-  // script yet (for runs that end before their script does).
+  // script yet (for runs that end before their script does), and when the
+  // script was not used up adds a note that says so and where it stopped
+  // (the note is added once, whatever state the run ended in).
   [[nodiscard]] Code Finish();
 
   // Writes the screen as UTF-8 text; kFileOpening when the file cannot be
@@ -71,6 +73,7 @@ class HeadlessFrontEnd final : public InputSource {
   std::vector<std::string> notes_;
   std::string final_screen_;
   bool final_written_ = false;
+  bool unused_noted_ = false;
   bool attached_ = false;
   bool end_when_used_up_ = true;
   int bells_ = 0;

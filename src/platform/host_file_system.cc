@@ -227,9 +227,17 @@ bool SameEntry(const std::string& a, const std::string& b) {
 
 PlatformError HostFileSystem::Create(const std::string& host_folder,
                                      std::unique_ptr<HostFileSystem>* fs) {
+  std::unique_ptr<HostFileSystem> made;
+  if (PlatformError e = OpenExisting(host_folder, &made)) return e;
+  if (PlatformError e = made->root_.EnsureMyDocuments()) return e;
+  *fs = std::move(made);
+  return perr::kOk;
+}
+
+PlatformError HostFileSystem::OpenExisting(const std::string& host_folder,
+                                           std::unique_ptr<HostFileSystem>* fs) {
   std::unique_ptr<HostFileSystem> made(new HostFileSystem());
   if (PlatformError e = made->root_.Open(host_folder)) return e;
-  if (PlatformError e = made->root_.EnsureMyDocuments()) return e;
   made->console_ = std::make_shared<ConsoleState>();
   made->console_->log_path = JoinHost(made->root_.host_path(), kConsoleLog);
   *fs = std::move(made);

@@ -27,6 +27,10 @@ class HostFileSystem final : public FileSystem {
   // creates "\My Documents" in it when it is missing.
   [[nodiscard]] static PlatformError Create(const std::string& host_folder,
                                             std::unique_ptr<HostFileSystem>* fs);
+  // The same without making anything: for programs that only read (a
+  // missing "\My Documents" then reads as a missing folder).
+  [[nodiscard]] static PlatformError OpenExisting(const std::string& host_folder,
+                                                  std::unique_ptr<HostFileSystem>* fs);
   ~HostFileSystem() override;
 
   const DeviceRoot& root() const { return root_; }

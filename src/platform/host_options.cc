@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "platform/device_names.h"
+#include "platform/host_file_system.h"
 
 namespace vendalo {
 
@@ -38,15 +39,29 @@ int MatchValue(std::span<const std::string_view> args, std::size_t* i, std::stri
   return 0;
 }
 
+// "--x" with neither ':' nor '=' in it.
+bool IsBareDoubleDashWord(std::string_view arg) {
+  return arg.size() > 2 && arg.starts_with("--") && arg.find_first_of(":=") == arg.npos;
+}
+
+bool IsHostOptionName(std::string_view arg) {
+  if (arg == "--help" || arg == "--version") return true;
+  for (const ValueOption& o : kValueOptions)
+    if (arg == o.name) return true;
+  return false;
+}
+
 }  // namespace
 
 bool ParseHostOptions(std::span<const std::string_view> args, HostOptions* out,
                       std::string* error) {
   std::size_t i = 0;
+  bool checking = true;  // false once a lone "--" has been passed
   for (; i < args.size(); ++i) {
     std::string_view arg = args[i];
     if (arg == "--") {
       ++i;
+      checking = false;
       break;
     }
     if (arg == "--help") {
@@ -68,7 +83,19 @@ bool ParseHostOptions(std::span<const std::string_view> args, HostOptions* out,
     }
     if (matched == 0) break;
   }
-  for (; i < args.size(); ++i) out->runtime_args.emplace_back(args[i]);
+  // A runtime option has a value (":" or "="); a "--word" without one is a
+  // mistyped or misplaced host option, and running on would ignore it.
+  for (; i < args.size(); ++i) {
+    std::string_view arg = args[i];
+    if (arg == "--") checking = false;
+    if (checking && IsBareDoubleDashWord(arg)) {
+      *error = IsHostOptionName(arg)
+                   ? "host option " + std::string(arg) + " must come before the runtime options"
+                   : "unknown option " + std::string(arg);
+      return false;
+    }
+    out->runtime_args.emplace_back(arg);
+  }
   return true;
 }
 
@@ -97,6 +124,29 @@ bool IsFolder(const std::string& host_path) {
 }
 
 }  // namespace
+
+bool OpenDeviceRoot(const std::string& folder, bool make_my_documents,
+                    std::unique_ptr<HostFileSystem>* files, std::string* error) {
+  std::error_code ec;
+  const fs::file_status st = fs::status(folder, ec);
+  if (!fs::exists(st)) {
+    *error = "the device root '" + folder + "' does not exist";
+    return false;
+  }
+  if (!fs::is_directory(st)) {
+    *error = "the device root '" + folder + "' is not a folder";
+    return false;
+  }
+  const PlatformError e = make_my_documents ? HostFileSystem::Create(folder, files)
+                                            : HostFileSystem::OpenExisting(folder, files);
+  if (e != perr::kOk) {
+    *error = "cannot use '" + folder + "' as the device root: " +
+             (make_my_documents ? "\"My Documents\" cannot be made in it" : "it cannot be read") +
+             " (platform error " + std::to_string(e) + ")";
+    return false;
+  }
+  return true;
+}
 
 bool ResolveApplicationFolder(const DeviceRoot& root, std::string_view app,
                               std::string* device_path, std::string* error) {

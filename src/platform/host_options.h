@@ -4,6 +4,7 @@
 // executable's command line and are removed before the runtime sees it.
 #pragma once
 
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -12,6 +13,8 @@
 #include "platform/device_root.h"
 
 namespace vendalo {
+
+class HostFileSystem;
 
 struct HostOptions {
   std::string root;    // --root DIR; empty: see DeviceRoot::ChooseFolder
@@ -29,8 +32,11 @@ struct HostOptions {
 // after its name): `--name VALUE` or `--name=VALUE` for root, app, ui,
 // keys, screen and lang, the flags --help and --version.  The first argument
 // that is none of these ends them; a lone "--" ends them and is dropped.
-// Everything from there on is the runtime's.  False (with a message in
-// *error) for an option whose value is missing or empty.
+// Everything from there on is the runtime's (`/NAME:value`, `-NAME:value`,
+// `--NAME:value`, `--NAME=value`, bare words).  False (with a message in
+// *error) for an option whose value is missing or empty, and for a
+// `--word` with neither ':' nor '=' among the runtime's words before a
+// lone "--": it is an unknown or misplaced host option.
 bool ParseHostOptions(std::span<const std::string_view> args, HostOptions* out,
                       std::string* error);
 
@@ -46,6 +52,13 @@ inline constexpr std::string_view kHostLanguages = "EN, ES, FR, DE, IT";
 // that is none of them.
 bool ChooseLanguage(std::string_view option, const char* lc_all, const char* lc_messages,
                     const char* lang, std::string* code, std::string* error);
+// Opens the host folder `folder` (a --root value, see
+// DeviceRoot::ChooseFolder) as the device file system; with
+// `make_my_documents` "\My Documents" is made in it when missing.  False,
+// with a message that names the folder, when it does not exist, is no
+// folder or cannot be used.
+bool OpenDeviceRoot(const std::string& folder, bool make_my_documents,
+                    std::unique_ptr<HostFileSystem>* files, std::string* error);
 
 // The device path of the application folder `app` (an --app value) in the
 // device root: "" for the root itself, else like "\apps\demo".  `app` is

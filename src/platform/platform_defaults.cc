@@ -47,7 +47,7 @@ class AbsentFileSystem final : public FileSystem {
 FileSystem& DefaultFileSystem() {
   static FileSystem* fs = [] {
     std::unique_ptr<HostFileSystem> host;
-    if (HostFileSystem::Create(DeviceRoot::ChooseFolder(""), &host) == perr::kOk) {
+    if (HostFileSystem::OpenExisting(DeviceRoot::ChooseFolder(""), &host) == perr::kOk) {
       return static_cast<FileSystem*>(host.release());
     }
     return static_cast<FileSystem*>(new AbsentFileSystem());

@@ -1,6 +1,7 @@
 // The process defaults behind the null entries of Platform: a host file
 // system over DeviceRoot::ChooseFolder("") (VENDALO_ROOT, else the current
-// directory), the host clock and the host serial ports.  Each is made on
+// directory; opened as it is, so a program that only reads, such as
+// `vendalo-tool msg`, leaves the folder untouched), the host clock and the host serial ports.  Each is made on
 // first use and lives until the process ends; they hold no runtime state.
 // A program that takes --root makes its own HostFileSystem and puts it in
 // Platform::files instead.

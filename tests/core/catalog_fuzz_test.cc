@@ -84,10 +84,10 @@ std::string CleanFile(std::mt19937& rng, std::map<int, std::string>& want) {
   int code = 1 + static_cast<int>(rng() % 50);
   const int lines = 1 + static_cast<int>(rng() % 60);
   for (int i = 0; i < lines && code <= 9999; ++i) {
-    char head[16];  // room for any int, so the format is never cut
-    std::snprintf(head, sizeof head, "%04d ", code);
+    std::string head = std::to_string(code);  // four digits: code is 1..9999
+    head.insert(0, 4 - head.size(), '0');
     const std::string text = "m" + std::to_string(rng() % 1000);
-    data += head + text + "\r\n";
+    data += head + " " + text + "\r\n";
     want[code] = text;
     code += 1 + static_cast<int>(rng() % 3);
   }

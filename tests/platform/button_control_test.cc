@@ -38,6 +38,8 @@ const ButtonCase kCases[] = {
      false},
 };
 
+void PrintTo(const ButtonCase& c, std::ostream* os) { *os << c.name; }
+
 class Buttons : public ::testing::TestWithParam<ButtonCase> {};
 
 TEST_P(Buttons, NotifyAndToggle) {

@@ -86,6 +86,8 @@ const EditCase kCases[] = {
      "a<Enter>b", "ab", 2, 2, 2, 0},
 };
 
+void PrintTo(const EditCase& c, std::ostream* os) { *os << c.name; }
+
 class EditTyping : public ::testing::TestWithParam<EditCase> {};
 
 TEST_P(EditTyping, GivesTextCaretAndSelection) {

@@ -115,6 +115,8 @@ struct ModifierCase {
   std::vector<std::pair<std::uint16_t, Key>> keys;
 };
 
+void PrintTo(const ModifierCase& c, std::ostream* os) { *os << c.script; }
+
 class Modifiers : public ::testing::TestWithParam<ModifierCase> {};
 
 TEST_P(Modifiers, ArriveAroundTheKey) {

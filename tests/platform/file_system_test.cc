@@ -48,12 +48,16 @@ struct MemorySubject : Subject {
   }
 };
 
-using Factory = std::function<std::unique_ptr<Subject>()>;
+struct Factory {
+  const char* name;
+  std::function<std::unique_ptr<Subject>()> make;
+};
+void PrintTo(const Factory& f, std::ostream* os) { *os << f.name; }
 
 class FileSystemContract : public ::testing::TestWithParam<Factory> {
  protected:
   void SetUp() override {
-    subject = GetParam()();
+    subject = GetParam().make();
     fs = &subject->fs();
   }
 
@@ -374,11 +378,10 @@ TEST_P(FileSystemContract, CapturedConsoleKeepsOffTheTerminal) {
 
 INSTANTIATE_TEST_SUITE_P(
     Implementations, FileSystemContract,
-    ::testing::Values(Factory([] { return std::unique_ptr<Subject>(new HostSubject()); }),
-                      Factory([] { return std::unique_ptr<Subject>(new MemorySubject()); })),
-    [](const ::testing::TestParamInfo<Factory>& info) {
-      return info.index == 0 ? std::string("Host") : std::string("Memory");
-    });
+    ::testing::Values(Factory{"Host", [] { return std::unique_ptr<Subject>(new HostSubject()); }},
+                      Factory{"Memory",
+                              [] { return std::unique_ptr<Subject>(new MemorySubject()); }}),
+    [](const ::testing::TestParamInfo<Factory>& info) { return std::string(info.param.name); });
 
 // ---- Host only ----
 

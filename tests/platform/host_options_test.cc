@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/host_file_system.h"
 #include "platform/temp_folder.h"
 
 namespace vendalo {
@@ -32,10 +33,10 @@ TEST(HostOptions, ParsesTheLeadingHostOptions) {
       {{"--", "--help", "--root", "x"},
        [](HostOptions& o) { o.runtime_args = {"--help", "--root", "x"}; }},
       {{"--root", "r", "--", "--"}, [](HostOptions& o) { o.root = "r", o.runtime_args = {"--"}; }},
-      {{"/A:1", "--root", "x"}, [](HostOptions& o) { o.runtime_args = {"/A:1", "--root", "x"}; }},
-      {{"--TRACE:9", "-APNAME:x"},
-       [](HostOptions& o) { o.runtime_args = {"--TRACE:9", "-APNAME:x"}; }},
-      {{"--rootx", "y"}, [](HostOptions& o) { o.runtime_args = {"--rootx", "y"}; }},
+      {{"/A:1", "root", "x"}, [](HostOptions& o) { o.runtime_args = {"/A:1", "root", "x"}; }},
+      {{"--TRACE:9", "-APNAME:x", "--DPATH=y", "-bare", "--"},
+       [](HostOptions& o) { o.runtime_args = {"--TRACE:9", "-APNAME:x", "--DPATH=y", "-bare", "--"}; }},
+      {{"/A:1", "--", "--bogus"}, [](HostOptions& o) { o.runtime_args = {"/A:1", "--", "--bogus"}; }},
       {{"--root", "--app"}, [](HostOptions& o) { o.root = "--app"; }},
   };
   for (const Case& c : cases) {
@@ -109,6 +110,40 @@ TEST(HostOptions, AValueOptionNeedsItsValue) {
     EXPECT_FALSE(ParseHostOptions(args, &got, &error)) << args[0];
     EXPECT_NE(error.find("needs a value"), std::string::npos) << error;
   }
+}
+
+TEST(HostOptions, ABareDoubleDashWordThatIsNoHostOptionIsAMistake) {
+  struct Case {
+    std::vector<std::string_view> args;
+    const char* error;
+  } cases[] = {
+      {{"--rot", "DIR"}, "unknown option --rot"},
+      {{"--root", "r", "--bogus"}, "unknown option --bogus"},
+      {{"--rootx"}, "unknown option --rootx"},
+      {{"/TRACE:1", "--keys", "k"}, "host option --keys must come before the runtime options"},
+      {{"x", "--help"}, "host option --help must come before the runtime options"},
+  };
+  for (const Case& c : cases) {
+    HostOptions got;
+    std::string error;
+    EXPECT_FALSE(ParseHostOptions(c.args, &got, &error)) << c.error;
+    EXPECT_EQ(error, c.error);
+  }
+}
+
+TEST(HostOptions, OpeningTheDeviceRootNamesAFolderThatCannotBeUsed) {
+  TempFolder tmp;
+  tmp.Put("file", "x");
+  std::unique_ptr<HostFileSystem> files;
+  std::string error;
+  EXPECT_FALSE(OpenDeviceRoot(tmp / "nope", true, &files, &error));
+  EXPECT_EQ(error, "the device root '" + (tmp / "nope") + "' does not exist");
+  EXPECT_FALSE(OpenDeviceRoot(tmp / "file", true, &files, &error));
+  EXPECT_EQ(error, "the device root '" + (tmp / "file") + "' is not a folder");
+  ASSERT_TRUE(OpenDeviceRoot(tmp.path(), false, &files, &error)) << error;
+  EXPECT_FALSE(tmp.Has("My Documents"));  // reading makes nothing
+  ASSERT_TRUE(OpenDeviceRoot(tmp.path(), true, &files, &error)) << error;
+  EXPECT_TRUE(tmp.Has("My Documents"));
 }
 
 class ApplicationFolderTest : public ::testing::Test {

@@ -8,12 +8,14 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
 #include <random>
 #include <string>
 
 #include "platform/headless_front_end.h"
 #include "platform/key_script.h"
 #include "platform/memory_window_system.h"
+#include "platform/temp_folder.h"
 #include "platform/window_test_util.h"
 
 namespace vendalo {
@@ -218,7 +220,19 @@ std::string RunnableScript(std::mt19937& rng) {
 
 TEST(KeyScriptFuzz, HeadlessRunsAlwaysEnd) {
   std::mt19937 rng(20250108);
-  const std::string screen = ::testing::TempDir() + "key_script_fuzz_screen.txt";
+  testing_support::TempFolder tmp;
+  const std::string screen = tmp / "screen.txt";
+  // The scripts' own screen:NAME steps write relative names: into the
+  // temporary folder, not wherever the tests were started.
+  const std::filesystem::path started_in = std::filesystem::current_path();
+  std::filesystem::current_path(tmp.path());
+  struct BackToTheStart {
+    const std::filesystem::path& folder;
+    ~BackToTheStart() {
+      std::error_code ec;
+      std::filesystem::current_path(folder, ec);
+    }
+  } back{started_in};
   const int n = Iterations() / 4 + 1;
   for (int i = 0; i < n; ++i) {
     const std::string text = (rng() % 4 == 0) ? RandomScript(rng) : RunnableScript(rng);

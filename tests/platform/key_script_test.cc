@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/message_box_window.h"
+#include "platform/temp_folder.h"
 
 namespace vendalo {
 namespace {
@@ -72,6 +73,21 @@ const ParseCase kGood[] = {
     {"say:hi", "s a y : h i"},
 };
 
+// A case's script on one line: bytes outside printable ASCII as \xHH.
+void PrintScript(const char* text, std::ostream* os) {
+  static const char kHex[] = "0123456789ABCDEF";
+  if (!*text) *os << "(empty)";
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) {
+    if (*p < 32 || *p > 126) {
+      *os << "\\x" << kHex[*p >> 4] << kHex[*p & 15];
+    } else {
+      *os << static_cast<char>(*p);
+    }
+  }
+}
+
+void PrintTo(const ParseCase& c, std::ostream* os) { PrintScript(c.text, os); }
+
 class ParseGood : public ::testing::TestWithParam<ParseCase> {};
 
 TEST_P(ParseGood, GivesTheSteps) {
@@ -127,6 +143,8 @@ const BadCase kBad[] = {
     {"<>", "line 1: unknown key"},
 };
 
+void PrintTo(const BadCase& c, std::ostream* os) { PrintScript(c.text, os); }
+
 class ParseBad : public ::testing::TestWithParam<BadCase> {};
 
 TEST_P(ParseBad, IsRefusedWithTheLine) {
@@ -158,7 +176,8 @@ TEST(KeyScript, LongLineOfNamedKeys) {
 TEST(KeyScript, MissingFile) {
   KeyScript k;
   std::string error;
-  EXPECT_EQ(LoadKeyScript(::testing::TempDir() + "no/such/script.keys", k, error),
+  testing_support::TempFolder tmp;
+  EXPECT_EQ(LoadKeyScript(tmp / "no/such/script.keys", k, error),
             rc::kFileNotFound);
   EXPECT_FALSE(error.empty());
 }

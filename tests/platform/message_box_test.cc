@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "platform/message_box_window.h"
+#include "platform/temp_folder.h"
 #include "window_test_util.h"
 
 namespace vendalo {
@@ -21,6 +22,10 @@ struct AnswerCase {
   BoxAnswer expected;
   bool noted;  // the front end notes a skipped or unusable answer
 };
+
+void PrintTo(const AnswerCase& c, std::ostream* os) {
+  *os << "buttons " << static_cast<int>(c.buttons) << ", keys " << ::testing::PrintToString(c.script);
+}
 
 class BoxAnswers : public ::testing::TestWithParam<AnswerCase> {};
 
@@ -382,8 +387,9 @@ TEST(EndOfScript, ScreensAreWrittenMidRunAndWhenTheScriptEnds) {
   Harness h;
   h.columns = 30;
   h.rows = 6;
-  const std::string mid = ::testing::TempDir() + "win_mid_screen.txt";
-  const std::string last = ::testing::TempDir() + "win_last_screen.txt";
+  testing_support::TempFolder tmp;
+  const std::string mid = tmp / "mid_screen.txt";
+  const std::string last = tmp / "last_screen.txt";
   const WindowHandle w = h.Window("Entry", 1, 0, 20, 3);
   const WindowHandle e = h.Control(w, "EDIT", "", style::kTabStop | style::kEditAutoScroll, 1, 0,
                                    8, 2000);
@@ -410,6 +416,36 @@ TEST(EndOfScript, ScreensAreWrittenMidRunAndWhenTheScriptEnds) {
   EXPECT_NE(ReadFile(last).find("| abcd____"), std::string::npos);
   EXPECT_FALSE(h.ws.IsWindow(w));
   EXPECT_EQ(front.Finish(), rc::kOk);  // already written: nothing more to do
+}
+
+TEST(EndOfScript, AScriptTheRunDidNotUseUpIsNotedWithWhereItStopped) {
+  struct Case {
+    const char* script;
+    int events_taken;  // by the run before it ended
+    const char* note;  // "" when the script was used up
+  } cases[] = {
+      {"a\nb c", 0, "the key script was not used up: the run ended at step 1 of 3 (line 1)"},
+      {"a\nb c", 2, "the key script was not used up: the run ended at step 2 of 3 (line 2)"},
+      {"a\n<S-Tab> c", 3,
+       "the key script was not used up: the run ended at step 2 of 3 (line 2), part of which "
+       "had been given"},
+      {"a b", 4, ""},
+      {"", 0, ""},
+  };
+  for (const Case& c : cases) {
+    MemoryWindowSystem ws;
+    KeyScript script;
+    std::string error;
+    ASSERT_EQ(ParseKeyScript(c.script, script, error), rc::kOk) << error;
+    HeadlessFrontEnd front(ws, std::move(script));
+    front.Attach();
+    for (int i = 0; i < c.events_taken; ++i) (void)front.Next(true);
+    EXPECT_EQ(front.Finish(), rc::kOk);
+    EXPECT_EQ(front.Finish(), rc::kOk);  // noted once however often the run finishes
+    const std::vector<std::string> want =
+        *c.note ? std::vector<std::string>{c.note} : std::vector<std::string>{};
+    EXPECT_EQ(front.notes(), want) << c.script;
+  }
 }
 
 }  // namespace

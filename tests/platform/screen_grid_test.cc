@@ -171,6 +171,8 @@ const LookCase kLooks[] = {
     {"short focused push button", "BUTTON", 0, "Delete", 4, "", "|  >De<"},
 };
 
+void PrintTo(const LookCase& c, std::ostream* os) { *os << c.name; }
+
 class Looks : public ::testing::TestWithParam<LookCase> {};
 
 TEST_P(Looks, OfControls) {
@@ -235,6 +237,8 @@ const CaretCase kCarets[] = {
     {"full edit", 0, "abcdefgh", 7},
     {"scrolled edit", style::kEditAutoScroll, "abcdefghij", 7},
 };
+
+void PrintTo(const CaretCase& c, std::ostream* os) { *os << c.name; }
 
 class Carets : public ::testing::TestWithParam<CaretCase> {};
 

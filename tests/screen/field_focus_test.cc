@@ -163,6 +163,10 @@ struct RefusalCase {
   bool by_click;  // else Tab
 };
 
+void PrintTo(const RefusalCase& c, std::ostream* os) {
+  *os << "handler answers " << c.answer_to_30 << (c.by_click ? " to a click" : " to Tab");
+}
+
 class RefusalReportTest : public FocusMoveTest,
                           public ::testing::WithParamInterface<RefusalCase> {};
 

@@ -5,6 +5,7 @@
 
 #include "core/catalog.h"
 #include "core/message_boxes.h"
+#include "platform/temp_folder.h"
 #include "screen/screen_test_support.h"
 
 namespace vendalo {
@@ -33,8 +34,7 @@ class WindowMessageBoxesTest : public ScreenTest {
     return answer;
   }
   std::string ScreenFile() {
-    return ::testing::TempDir() + "wm_box_" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name() + ".txt";
+    return tmp / "screen.txt";
   }
   std::string ReadScreen() {
     std::FILE* f = std::fopen(ScreenFile().c_str(), "rb");
@@ -47,6 +47,7 @@ class WindowMessageBoxesTest : public ScreenTest {
     std::remove(ScreenFile().c_str());
     return s;
   }
+  testing_support::TempFolder tmp;  // the screens written while a box is open
   std::string shown;
 };
 

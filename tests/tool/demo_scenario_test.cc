@@ -35,7 +35,8 @@ class DemoScenario : public ::testing::Test {
   void SetUp() override {
     ASSERT_EQ(RunCommand("bash " VENDALO_SOURCE_DIR "/examples/vendalo/seed/seed.sh " +
                          Quoted(VENDALO_TOOL_PATH) + " " + Quoted(root.path())),
-              "");
+              "seed.sh: made the demo device in " + root.path() +
+                  ": 3 customers, 5 items, 2 orders, 5 lines in My Documents (all sound)\n");
   }
   std::string Tool(const std::string& args) {
     return RunCommand(Quoted(VENDALO_TOOL_PATH) + " " + args);
@@ -53,6 +54,16 @@ class DemoScenario : public ::testing::Test {
   }
   testing_support::TempFolder root;
 };
+
+TEST(DemoSeed, AWrongCallGetsTheUsageLine) {
+  const std::string seed = "bash " VENDALO_SOURCE_DIR "/examples/vendalo/seed/seed.sh";
+  for (const std::string& args :
+       {std::string(), " " + Quoted(VENDALO_TOOL_PATH), std::string(" /no/such/tool unmade")}) {
+    const std::string out = RunCommand(seed + args);
+    EXPECT_NE(out.find("usage: seed.sh VENDALO_TOOL ROOT"), std::string::npos) << args << out;
+    EXPECT_EQ(out.substr(out.size() - 8), "<exit 2>") << args;
+  }
+}
 
 TEST_F(DemoScenario, SeedDataChecksSound) {
   for (const char* file : {"customers", "items", "orders", "lines"})

@@ -27,6 +27,8 @@ TEST(ToolDevice, PrintsTheCountersItEndedWith) {
   EXPECT_EQ(root.Get("REPORT.TXT"),
             std::string(40, 'x') + "\r\n" + std::string(40, 'x') + "\r\n" + std::string(20, 'x'));
   EXPECT_EQ(RunDevice(root, "'OUT.TXT /LP:2' 'a\\r\\n' 'b\\r\\n' 'c'"), "2 1 2 2 80\n");
+  EXPECT_EQ(RunDevice(root, "--labels 'OUT.TXT /LP:2' 'a\\r\\n' 'b\\r\\n' 'c'"),
+            "page 2  line 1  column 2  lines per page 2  width 80\n");
   EXPECT_EQ(root.Get("OUT.TXT"), "a\r\nb\r\nc");
 }
 

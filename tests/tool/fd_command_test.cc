@@ -55,9 +55,9 @@ class FdCommandTest : public ::testing::Test {
 
 TEST_F(FdCommandTest, ListsFilesFieldsAndKeys) {
   EXPECT_EQ(Run("list OR"),
-            "file 1 clients  folder \\\\My Documents  record 10  fields 2  keys 2  class 01\n"
-            "  field 1 CODE A4 at 0\n"
-            "  field 2 NAME A6 at 4\n"
+            "file 1 clients  folder \\My Documents  record 10  fields 2  keys 2  class 01\n"
+            "  field 1 CODE A 4 at 0\n"
+            "  field 2 NAME A 6 at 4\n"
             "  key 1: 0+4  (4 bytes)\n"
             "  key 2: 4+6  (6 bytes)\n");
   EXPECT_EQ(

@@ -73,6 +73,14 @@ TEST_F(ToolScript, FindsTheScriptInTheApplicationFolder) {
             "T in the app\n");
 }
 
+TEST_F(ToolScript, TakesTheDictionaryAsEvalDoes) {
+  root.Put("ORDICC.DAT", "01*               *01Clients\r\n01       004 ACODE\r\n31<0001004>\r\n");
+  root.Put("n.prc", "clients*10\r\n");
+  EXPECT_EQ(RunTool("script --dict OR n.prc clients"), "N 10\nN 1\n");
+  EXPECT_EQ(RunTool("script --dict XY n.prc"), "<exit 1>");
+  EXPECT_EQ(RunTool("script --dict X n.prc"), "<exit 2>");
+}
+
 TEST_F(ToolScript, Usage) {
   EXPECT_EQ(RunTool("script"), "<exit 2>");
   EXPECT_EQ(RunTool("script --now 2024 x.prc"), "<exit 2>");

@@ -1,24 +1,44 @@
 #!/usr/bin/env bash
-# Makes the demo application's data files on a device root, from the
-# expressions of seed.txt, through the engine.
+# Makes a device root with the demo application and its seed data: the
+# application's definition files are copied into it, and its data files are
+# made in ROOT/My Documents from the expressions of seed.txt, through the
+# engine.
 #
 #   seed.sh VENDALO_TOOL ROOT
 #
-# ROOT is a device root laid out as examples/vendalo is (the application
-# folder is the root itself): the definition files are copied into it unless
-# it is this very folder, and the data files are made in ROOT/My Documents
-# (existing ones are replaced).  Exits 1 when an expression fails (its E line
-# is printed) or a data file does not check sound afterwards.
+# ROOT is laid out as examples/vendalo is (the application folder is the
+# root itself); it is made when missing.  The definition files (every file
+# and folder of examples/vendalo but this seed folder, README.md, the data
+# folder and run logs) are copied into it unless it is that very folder, and
+# existing data files are replaced.  Says what it made; exits 1 when an
+# expression fails (its E line is printed) or a data file does not check
+# sound afterwards, 2 for a wrong call.
 set -euo pipefail
+usage="usage: seed.sh VENDALO_TOOL ROOT   (e.g. seed.sh build/vendalo-tool build/demo-root)"
+if [ $# -ne 2 ]; then
+  echo "$usage" >&2
+  exit 2
+fi
 tool=$1
 root=$2
+if ! command -v "$tool" >/dev/null; then
+  echo "seed.sh: '$tool' is not an executable vendalo-tool (build it: cmake --build build --target vendalo-tool)" >&2
+  echo "$usage" >&2
+  exit 2
+fi
 here=$(cd "$(dirname "$0")" && pwd)
 app=$(cd "$here/.." && pwd)
+files=(customers items orders lines)
 mkdir -p "$root/My Documents"
 if [ "$(cd "$root" && pwd)" != "$app" ]; then
-  cp "$app/ORDICC.DAT" "$app/ORREL.DAT" "$app/ORRELUP.DAT" "$root/"
+  for entry in "$app"/*; do
+    case "$(basename "$entry")" in
+      seed | README.md | "My Documents" | vendalo.log | console.log | PrcLog.txt) continue ;;
+    esac
+    cp -R "$entry" "$root/"
+  done
 fi
-for file in customers items orders lines; do
+for file in "${files[@]}"; do
   rm -f "$root/My Documents/$file.FD" "$root/My Documents/$file.DIR"
 done
 exprs=()
@@ -31,6 +51,15 @@ if grep -q '^E ' <<<"$out"; then
   echo "$out"
   exit 1
 fi
-for file in customers items orders lines; do
-  "$tool" fd --root "$root" check "$file" > /dev/null
+made=()
+for file in "${files[@]}"; do
+  report=$("$tool" fd --root "$root" check "$file") || {
+    echo "$report"
+    exit 1
+  }
+  # "file 2 items: 5 records in the data file; ..."
+  count=$(sed -n '1s/^file [0-9]* [^:]*: \([0-9]*\) records.*/\1/p' <<<"$report")
+  made+=("$count $file")
 done
+summary=$(IFS=,; echo "${made[*]}")
+echo "seed.sh: made the demo device in $root: ${summary//,/, } in My Documents (all sound)"
