@@ -122,7 +122,11 @@ Code ParseAcceptField(Runtime& rt, TextValue spec, std::uint16_t n, AcceptField*
   f->label = TextTrim(ListField(f->spec, ':', 1));
 
   // The label's placement prefix.
+  // The prefix is written inside the label's quotes ('{5,2}Code:'), as a
+  // comma outside them would end the field specification.
   TextValue label = f->label;
+  const bool quoted = label.len >= 2 && (label[0] == '\'' || label[0] == '"');
+  if (quoted) label = TextUnquote(label);
   if (label.len && label[0] == '{') {
     const std::uint16_t close = TextFindChar(label, 0, '}', Scan::kPlain);
     const std::uint16_t comma = TextFindChar(label, 0, ',', Scan::kPlain);
@@ -134,7 +138,7 @@ Code ParseAcceptField(Runtime& rt, TextValue spec, std::uint16_t n, AcceptField*
       label = TextTrim(TextSub(label, close + 1));
     }
   }
-  f->shown = ShownLabel(rt, label, n);
+  f->shown = quoted ? label : ShownLabel(rt, label, n);
   if (f->shown.missing()) return f->shown.code();
 
   if (f->parts <= 1) {

@@ -7,8 +7,8 @@
 // - When the whole specification holds no colon but semicolons, every
 //   semicolon is read as a colon.  Commas and colons separate outside
 //   quoted sections only.
-// - label: a quoted text ('Kgs:'), optionally after a prefix {row,column}
-//   that places it; a label whose first operand is a data-file field
+// - label: a quoted text ('Kgs:'), optionally beginning with a prefix
+//   {row,column} that places it ('{5,2}Code:'); a label whose first operand is a data-file field
 //   reference shows the field's name, the caption of the comparison that
 //   follows it (message 0080; without one field 1 takes "(From)" and field
 //   2 "(To)  ") and a colon; any other label is shown as written.
