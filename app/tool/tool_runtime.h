@@ -80,6 +80,7 @@ class ToolRuntime {
   bool started_ = false;
 };
 
+
 // Prints the outcome line of a value (kind 0 number: `value` is a 4-byte
 // number; kind 1 text).
 void PrintValue(Runtime& rt, int kind, TextValue value);
