@@ -5,6 +5,7 @@
 #include "core/result_stack.h"
 #include "core/runtime.h"
 #include "lang/variable_store.h"
+#include "lang/work_budget.h"
 #include "script/script_loader.h"
 #include "script/script_store.h"
 #include "script/statement_loop.h"
@@ -28,6 +29,7 @@ TextValue Steady(Runtime& rt, TextValue t) {
 
 Code RunScript(Runtime& rt, TextValue entry, TextValue file, std::uint8_t flags) {
   ResultMark mark(rt.results());
+  WorkScope work(rt);  // a top-level run is one piece of work
   entry = Steady(rt, entry);
   file = Steady(rt, file);
   if (entry.missing()) return Fail(rt, entry.code());
