@@ -49,6 +49,7 @@ enum class StoreId : std::uint8_t {
   kDevices,
   kReports,
   kShell,
+  kWorkBudget,
   kCount = 32
 };
 
