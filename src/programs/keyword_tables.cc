@@ -9,39 +9,11 @@
 #include "lang/numbers.h"
 #include "lang/system_variables.h"
 #include "lang/variable_store.h"
+#include "screen/option_keywords.h"
 
 namespace vendalo {
 
 namespace {
-
-struct KeywordTable {
-  std::uint16_t threshold;
-  TextValue entries;
-};
-
-// In the order the selection rule tries them.
-constexpr KeywordTable kTables[] = {
-    {100,
-     "ACCEPT_PRC%,WINNAME$,PROG_MODE$,PARM_FILE$,PARM_FILE_WRITE$,SOURCEFILE%,IMP_MODE%,"
-     "RD_EXP$,WR_EXP$,EOT_EXP$,RD_COND$,TARGET$,LOAD_IMPORT$,MNU_IMPORT$,AUTO_IMPORT$,STRUCT$"_tv},
-    {90, "DEVICE$,DOCNAME$,ACBOUND$,INDEX%,LIMITS$,AUXLOAD$,RESET$,STEPS$,PRCNAME$"_tv},
-    {70,
-     "ATEND$,BRKEND$,BREAK$,COND$,MAXLINE%,LINESTEP%,TOTALBASE%,CONTINUE%,EXTRASTEP%,TITLE$,"
-     "WD"_tv},
-    {50,
-     "FD$,ALARM$,ASSIGN$,LNASSIGN$,FILEDEF$,PERFORM$,UPDFIELDS$,WIDTHS$,TYPES$,WINDOWS$,CLEAR$,"
-     "ON_CONFIRM$,ON_CANCEL$,USR_COND$,IK$(1),IK$(2),IK$(3)"_tv},
-    {30,
-     "NUMCAB$,WRITECAB0$,WRITECABS$,WRITELINS$,FITCLC$,FTCLC$,READCABS$,READLINS$,LNINS$,LNDEL$,"
-     "ALARMLINS$,BOUNDS$,DOCTYPETXT$,MODE$,FASTFIND$,FLDUPDATE$,BEGINFLD%,MAXLIN%"_tv},
-    {10,
-     "SCREENSIZE$,SET$,OPEN$,EDIT$,NOEDIT$,WRITE$,DOC$,DOCSETS$,HELP$,SAVED$,HIDDEN$,RELOPT%,"
-     "UNICNDX%,AUTONDX%,KEYMAP%,SCANDEF$,SCANWIN$,SCANSET$,VOIDMODE%"_tv},
-    {0, "MODULES$,MENU$,CALLER$,SUBMENU$,LOAD$,EXEC$,COUNTER$,MAX_IDS_ATTR%,STATMSG$"_tv},
-};
-
-// Element 8 of string list 9: the prefixes that _AUX chooses from.
-constexpr std::uint16_t kAuxPrefixes = 8;
 
 bool Holds(TextValue t, char c) { return TextFindChar(t, 0, c, Scan::kPlain) != kNone; }
 
@@ -73,33 +45,11 @@ TextValue VariableFallback(Runtime& rt, TextValue name) {
 
 }  // namespace
 
-TextValue KeywordEntry(std::uint16_t n) {
-  for (const KeywordTable& table : kTables) {
-    if (n < table.threshold) continue;
-    const std::uint16_t position = n - table.threshold;
-    if (position == 0) return TextValue();
-    return ListField(table.entries, ',', position);
-  }
-  return TextValue();
-}
-
-TextValue KeywordName(Runtime& rt, std::uint16_t n) {
-  ResultMark mark(rt.results());
-  const TextValue entry = KeywordEntry(n);
-  const std::int32_t aux = GetStateWord(rt, sysvar::kAux);
-  if (aux <= 0 || aux > 0xFFFF || entry.empty()) return mark.Return(entry);
-  const TextValue prefixes = rt.strings().Get(strlist::kMisc, kAuxPrefixes);
-  const TextValue prefix = ListField(prefixes, ',', static_cast<std::uint16_t>(aux));
-  const TextValue dotted = rt.results().PushConcat(prefix, "."_tv);
-  if (dotted.missing()) return mark.Return(dotted);
-  return mark.Return(rt.results().PushConcat(dotted, entry));
-}
-
 TextValue KeywordValue(Runtime& rt, std::uint16_t n, std::uint16_t field, TextValue parameters) {
   ResultMark mark(rt.results());
-  const TextValue entry = KeywordEntry(n);
+  const TextValue entry = OptionKeyword(n);
   if (entry.empty()) return mark.Return(TextValue("", 0));
-  const TextValue name = KeywordName(rt, n);
+  const TextValue name = OptionKeywordFullName(rt, n);
   if (name.missing()) return mark.Return(name);
   const TextValue options = parameters.missing() ? TextValue("", 0) : parameters;
   TextValue value;

@@ -1,28 +1,32 @@
 #include "programs/menu_screen.h"
 
 #include "core/runtime.h"
-#include "lang/system_variables.h"
-#include "screen/window_manager.h"
+#include "core/string_area.h"
+#include "screen/screen_loader.h"
 #include "screen/window_records.h"
 
 namespace vendalo {
 
 namespace {
 
-// The low bits of _SCRSTAT that opening a screen uses for its loading.
-constexpr std::int32_t kScreenLoadBits = 0x07;
+constexpr std::uint16_t kCollectedLabels = 38;  // string list
 
 }  // namespace
 
-// Until screen definitions can be opened here, the menu's window gets a
-// window record without a screen: labels and fields of the menu's PPN/PAN
-// pair are not shown yet.
+// The menu's items come from its menu file, so the screen is optional: a
+// menu may have no layout ("PAN") at all, and the labels its screen
+// collects (a menu screen loads with _SCRSTAT bit 1 set) are not shown.
 Code OpenMenuScreen(Runtime& rt, const MenuCommand& menu) {
-  (void)menu;
-  WindowRecordSpec spec;
-  spec.window = rt.store<WindowManager>().stack().Top();
-  const Code c = CreateWindowRecord(rt, spec);
-  (void)ChangeStateBits(rt, sysvar::kScrStat, kScreenLoadBits, false);
+  const std::uint16_t labels_before = rt.strings().Count(kCollectedLabels);
+  LoadScreenArgs args;
+  args.name = menu.name;
+  args.section = menu.section;
+  args.default_columns = menu.width;
+  args.default_rows = menu.height;
+  args.flags = load_screen::kLayoutOptional;
+  Code c = LoadScreen(rt, args);
+  if (!c) c = CreateScreenControls(rt, 0);
+  (void)rt.strings().Truncate(kCollectedLabels, labels_before);
   return c;
 }
 

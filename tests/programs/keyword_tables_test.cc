@@ -1,4 +1,4 @@
-// Definition keywords: the tables, qualified names and the lookup with its
+// The keyword lookup of programs: qualified names, quotes, fields and the
 // variable fallback.
 #include "programs/keyword_tables.h"
 
@@ -8,27 +8,12 @@
 #include "lang/system_variables.h"
 #include "lang/variable_store.h"
 #include "programs_fixture.h"
+#include "screen/option_keywords.h"
 
 namespace vendalo {
 namespace {
 
 using programs_testing::ProgramsTest;
-
-TEST(KeywordEntry, SelectsTableAndPosition) {
-  struct Case {
-    std::uint16_t n;
-    const char* entry;
-  } cases[] = {
-      {0, ""},          {1, "MODULES$"},   {9, "STATMSG$"},   {10, ""},
-      {11, "SCREENSIZE$"}, {29, "VOIDMODE%"}, {30, ""},       {31, "NUMCAB$"},
-      {48, "MAXLIN%"},  {49, ""},          {50, ""},          {51, "FD$"},
-      {52, "ALARM$"},   {65, "IK$(1)"},    {67, "IK$(3)"},    {70, ""},
-      {81, "WD"},       {90, ""},          {91, "DEVICE$"},   {99, "PRCNAME$"},
-      {100, ""},        {101, "ACCEPT_PRC%"}, {116, "STRUCT$"}, {117, ""},
-      {65535, ""},
-  };
-  for (const Case& c : cases) EXPECT_EQ(KeywordEntry(c.n).str(), c.entry) << c.n;
-}
 
 class KeywordTest : public ProgramsTest {
  protected:
@@ -78,15 +63,14 @@ TEST_F(KeywordTest, AuxQualifiesTheNameAndFallsBackToThePlainOne) {
   ASSERT_EQ(SetStateWord(rt, sysvar::kAux, 2), 0);
   {
     ResultMark mark(rt.results());
-    EXPECT_EQ(Str(KeywordName(rt, 51)), "LIN.FD$");
+    EXPECT_EQ(Str(OptionKeywordFullName(rt, 51)), "LIN.FD$");
   }
   EXPECT_EQ(Value(51, "FD$=plain LIN.FD$=lines"), "lines");
   EXPECT_EQ(Value(51, "HDR.FD$=head FD$=plain"), "plain");
   Assign("LIN.DEVICE$", "qualified");
   EXPECT_EQ(Value(91, ""), "qualified") << "the fallback reads the qualified name";
   ASSERT_EQ(SetStateWord(rt, sysvar::kAux, 0), 0);
-  ResultMark mark(rt.results());
-  EXPECT_EQ(Str(KeywordName(rt, 51)), "FD$");
+  EXPECT_EQ(Value(51, "LIN.FD$=lines"), "") << "unqualified again";
 }
 
 TEST_F(KeywordTest, ShortcutsReadTheCurrentDefinition) {

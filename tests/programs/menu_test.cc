@@ -182,6 +182,22 @@ TEST_F(MenuWindowTest, AMissingMenuFileOpensAnEmptyMenu) {
   Close();
 }
 
+TEST_F(MenuWindowTest, TheMenusScreenDefinitionIsOpenedInItsWindow) {
+  Put("\\X.PMT", kShopMenu);
+  // Section 2 of the layout: a title label.  Section 1 would be garbled.
+  Put("\\X.PAN", " 02" "00101<?>Shop menu" "|\r\n 01" "10101000010Q" "|\r\n");
+  ASSERT_EQ(RunMenu(rt, "X,2"_tv), 0);
+  char title[64];
+  const std::size_t n = ws.GetText(Top(), title, sizeof title);
+  EXPECT_EQ(std::string(title, n), "Shop menu");
+  EXPECT_EQ(Items(Top()), 2);
+  Close();
+  const std::uint16_t windows = wm().stack().count();
+  EXPECT_NE(RunMenu(rt, "X,1"_tv), 0) << "a layout that cannot be read ends the run";
+  EXPECT_EQ(wm().stack().count(), windows) << "and takes its window with it";
+  EXPECT_EQ(rt.strings().Count(kEntryCommands), 0);
+}
+
 TEST_F(ProgramsTest, WithoutAWindowSystemAMenuCannotOpen) {
   rt.platform().windows = nullptr;
   Put("\\X.PMT", kShopMenu);
