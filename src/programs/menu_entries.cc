@@ -1,5 +1,6 @@
 #include "programs/menu_entries.h"
 
+#include "core/error_record.h"
 #include "core/list_ops.h"
 #include "core/result_stack.h"
 #include "core/runtime.h"
@@ -82,8 +83,11 @@ TextValue BuildMenuEntries(Runtime& rt, const MenuCommand& menu) {
   if (file.missing()) return mark.Return(file);
   // The walk consumes the queue from its front: it must hold only these lines.
   if (Code c = rt.strings().Truncate(strlist::kLineQueue, 0)) return mark.Return(TextValue::Missing(c));
+  const ErrorRecord before = rt.error();
   const std::uint16_t count = ReadLines(rt, file, kWholeLines, 0);
   if (count == 0xFFFF) {
+    // A menu without its file is an empty menu, not an error.
+    rt.error() = before;
     (void)rt.strings().Truncate(strlist::kLineQueue, 0);
     return mark.Return(TextValue("", 0));
   }

@@ -1,5 +1,6 @@
 #include "programs/menu_program.h"
 
+#include "core/error_record.h"
 #include "core/result_stack.h"
 #include "core/runtime.h"
 #include "core/string_area.h"
@@ -103,6 +104,8 @@ Code MenuActionHandler(Runtime& rt, std::uint16_t action_code) {
       const TextValue command =
           rt.results().PushCopy(rt.strings().Get(kEntryCommands, std::uint16_t(element)));
       if (command.missing()) return mark.Release(command.code());
+      // The command's errors are its own: the record starts clear.
+      ClearErrorRecord(rt);
       return mark.Release(RunTypedCommand(rt, command));
     }
     case action::kMenuClose:

@@ -1,5 +1,6 @@
 #include "programs/menu_screen.h"
 
+#include "core/error_record.h"
 #include "core/runtime.h"
 #include "core/string_area.h"
 #include "screen/screen_loader.h"
@@ -18,6 +19,9 @@ constexpr std::uint16_t kCollectedLabels = 38;  // string list
 // collects (a menu screen loads with _SCRSTAT bit 1 set) are not shown.
 Code OpenMenuScreen(Runtime& rt, const MenuCommand& menu) {
   const std::uint16_t labels_before = rt.strings().Count(kCollectedLabels);
+  // A layout that is not there is no error: its failed open must not stay
+  // in the error record as the first error of what runs next.
+  const ErrorRecord before = rt.error();
   LoadScreenArgs args;
   args.name = menu.name;
   args.section = menu.section;
@@ -27,6 +31,7 @@ Code OpenMenuScreen(Runtime& rt, const MenuCommand& menu) {
   Code c = LoadScreen(rt, args);
   if (!c) c = CreateScreenControls(rt, 0);
   (void)rt.strings().Truncate(kCollectedLabels, labels_before);
+  if (!c) rt.error() = before;
   return c;
 }
 

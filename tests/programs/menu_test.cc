@@ -167,7 +167,10 @@ TEST_F(MenuWindowTest, AFailingEntryIsShownAndTheMenuStays) {
   const WindowHandle main = Top();
   EXPECT_EQ(Choose(0), rc::kBadInputData);
   EXPECT_EQ(boxes.shown(), 1);
-  EXPECT_NE(boxes.last_text().find("Process not defined"), std::string::npos) << boxes.last_text();
+  // The menu has no screen definition: that quiet miss is not the error.
+  EXPECT_NE(boxes.last_text().find("BADINPUTDATA(ExecRunTime): Process not defined"),
+            std::string::npos)
+      << boxes.last_text();
   EXPECT_EQ(Choose(1), rc::kBadInputData);
   EXPECT_EQ(Top(), main);
   EXPECT_EQ(Choose(7), 0) << "an item number past the entries does nothing";

@@ -97,5 +97,23 @@ TEST(VendaloMenuRun, AnEntryWithoutItsProgramSaysSoAndTheMenuStays) {
   EXPECT_TRUE(Shows(tmp.Get("after.txt"), "Customers")) << tmp.Get("after.txt");
 }
 
+TEST(VendaloMenuRun, TheDemoKeyScriptWalksTheMenusAndEndsCleanly) {
+  TempFolder tmp;
+  const std::string root = DemoCopy(tmp);
+  // The script writes its screens into the current directory.
+  const std::string cmd = "cd '" + tmp.path() + "' && '" VENDALO_PATH "' --root '" + root +
+                          "' --ui headless --keys '" + root + "/demo.keys' </dev/null >out.txt 2>err.txt";
+  const int status = std::system(cmd.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << tmp.Get("err.txt");
+  EXPECT_EQ(tmp.Get("err.txt"), "") << "every step of the script found what it expects";
+  EXPECT_TRUE(Shows(tmp.Get("demo-1-main-menu.txt"), ">    Sales    <"));
+  EXPECT_TRUE(Shows(tmp.Get("demo-2-stock-menu.txt"), "Items to reorder"));
+  EXPECT_TRUE(Shows(tmp.Get("demo-3-not-built-yet.txt"), "Process not defined (Report)"));
+  const std::string again = tmp.Get("demo-4-main-menu-again.txt");
+  EXPECT_TRUE(Shows(again, ">    Stock    <")) << again;
+  EXPECT_FALSE(Shows(again, "Items to reorder")) << again;
+}
+
 }  // namespace
 }  // namespace vendalo
