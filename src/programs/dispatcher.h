@@ -30,7 +30,7 @@ class Runtime;
 // AcceptRun: comma field 7 of the arguments is the mode (0: `default_mode`).
 // At most 3 comma fields, or mode 8: the simple accept form of the
 // definition the arguments name (field 1 the name, "PPN" when it has no
-// extension; field 2 the section), with ACBOUND$ as its specification
+// extension; field 2 the section), with ACBOUND$ as its accept specification
 // (empty: 163 "ACBOUND$"), WINNAME$ its title and ACCEPT_PRC% its
 // processing routine, of which this system registers none (163
 // "ACCEPT_PRC%" once the form gave values).  Otherwise the accept program
