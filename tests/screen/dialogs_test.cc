@@ -14,6 +14,7 @@
 #include "screen/field_help_hook.h"
 #include "screen/field_windows.h"
 #include "screen/pixel_rules.h"
+#include "screen/progress_popup.h"
 #include "screen/screen_definition_fixture.h"
 
 namespace vendalo::screen_testing {
@@ -151,6 +152,13 @@ TEST_F(DialogsTest, AHelpChoiceWithoutHelpPagesSaysSo) {
   rt.hooks().Set(hook::kFieldHelp, nullptr);
   ASSERT_EQ(Run("'Name:':'A10':n$ /HELP$=ORHELP.HLP", "<F1> Bob <Enter>").code, 0);
   EXPECT_EQ(boxes.shown(), 1);
+}
+
+TEST_F(DialogsTest, TheProgressPopUpIsAFeatureThisSystemDoesNotHave) {
+  EXPECT_EQ(OpenProgressPopUp(rt), rc::kFeatureRemoved);
+  EXPECT_EQ(ErrorDetail(rt).str(), "ProgressPopUp");
+  EXPECT_EQ(ProgressCancelled(rt), 0);
+  EXPECT_EQ(wm().stack().count(), 0);  // no window was opened for it
 }
 
 }  // namespace
