@@ -46,7 +46,6 @@ void WebFrontEnd::Attach(int columns, int rows) {
   attached_ = true;
   last_input_ = Clock::now();
   StartRead();
-  Draw();
 }
 
 void WebFrontEnd::StartRead() {

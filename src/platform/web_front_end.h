@@ -48,7 +48,8 @@ class WebFrontEnd final : public InputSource {
   WebFrontEnd& operator=(const WebFrontEnd&) = delete;
 
   // Becomes the window system's input source with a display of that size
-  // (until the page tells its own) and sends the first screen.
+  // (until the page tells its own); the first screen goes out when the
+  // program first waits for input.
   void Attach(int columns = 80, int rows = 25);
   // The file the screen goes to when the input ends ("" = none).
   void SetFinalScreenFile(std::string path) { final_screen_ = std::move(path); }
