@@ -116,8 +116,10 @@ class WebClient {
  public:
   WebClient() : ws_(io_) {}
   // Opens /ws (with the token, when given) from `origin` ("" = the
-  // server's own); false when refused.
-  bool Open(int port, const std::string& token = "", const std::string& origin = "") {
+  // server's own, "none" for no Origin); `path` instead of /ws for other
+  // servers.  False when refused.
+  bool Open(int port, const std::string& token = "", const std::string& origin = "",
+            const std::string& path = "") {
     web_beast::error_code ec;
     ws_.next_layer().connect(
         web_net::ip::tcp::endpoint(web_net::ip::make_address("127.0.0.1"),
@@ -126,9 +128,12 @@ class WebClient {
     if (ec) return false;
     const std::string host = "127.0.0.1:" + std::to_string(port);
     const std::string from = origin.empty() ? "http://" + host : origin;
-    ws_.set_option(web_ws::stream_base::decorator(
-        [from](web_ws::request_type& r) { r.set(web_http::field::origin, from); }));
-    ws_.handshake(host, token.empty() ? "/ws" : "/ws?token=" + token, ec);
+    if (origin != "none")
+      ws_.set_option(web_ws::stream_base::decorator(
+          [from](web_ws::request_type& r) { r.set(web_http::field::origin, from); }));
+    ws_.read_message_max(64 * 1024 * 1024);
+    const std::string target = !path.empty() ? path : token.empty() ? "/ws" : "/ws?token=" + token;
+    ws_.handshake(host, target, ec);
     return !ec;
   }
   void Send(const std::string& text) {
