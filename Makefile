@@ -8,11 +8,13 @@ ARGS ?=
 
 build:
 	@scripts/deps.sh
+	@scripts/web-deps.sh
 	cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 	cmake --build build -j $(JOBS)
 
 build-asan:
 	@scripts/deps.sh
+	@scripts/web-deps.sh
 	cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DVENDALO_SANITIZE=ON >/dev/null
 	cmake --build build-asan -j $(JOBS)
 
@@ -26,6 +28,7 @@ test: build build-asan
 
 bench:
 	@scripts/deps.sh --bench
+	@scripts/web-deps.sh
 	cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DVENDALO_BENCH=ON -DVENDALO_TESTS=OFF >/dev/null
 	cmake --build build-bench -j $(JOBS)
 

@@ -1,5 +1,7 @@
 #include "platform/web_protocol.h"
 
+#include <arpa/inet.h>
+
 #include <algorithm>
 #include <charconv>
 #include <vector>
@@ -226,7 +228,13 @@ bool ParseListenAddress(std::string_view text, std::string* address, unsigned sh
 }
 
 bool IsLoopbackAddress(std::string_view address) {
-  return address.starts_with("127.") || address == "::1" || SameText(address, "localhost");
+  if (address == "::1" || SameText(address, "localhost")) return true;
+  // A dotted IPv4 address of 127.0.0.0/8, nothing else ("127.0.0.1.example"
+  // is a name anyone may own).
+  const std::string text(address);
+  in_addr ip{};
+  return inet_pton(AF_INET, text.c_str(), &ip) == 1 &&
+         (ntohl(ip.s_addr) >> 24) == 127;
 }
 
 bool SameToken(std::string_view given, std::string_view expected) {
