@@ -19,6 +19,9 @@
 #include "platform/key_script.h"
 #include "platform/memory_window_system.h"
 #include "platform/terminal_front_end.h"
+#include "platform/web_front_end.h"
+#include "platform/web_options.h"
+#include "platform/web_server.h"
 #include "shell/application_entry.h"
 #include "shell/command_line.h"
 #include "shell/version.h"
@@ -36,10 +39,18 @@ constexpr const char* kUsage =
     "                 the folder \"My Documents\" is made in it when missing\n"
     "  --app DIR      the application folder, inside the device root (default: the\n"
     "                 root itself); it is the default document folder\n"
-    "  --ui NAME      the front end of the window system: terminal or headless\n"
+    "  --ui NAME      the front end of the window system: terminal, headless or\n"
+    "                 web (the program in a browser, one run per tab)\n"
     "  --keys SCRIPT  key script (a file or the keys themselves) for the headless\n"
     "                 front end, e.g. \"K001 <Enter> <F6> <Esc> answer:Y\"\n"
-    "  --screen FILE  write the screen as text to FILE when the run ends\n"
+    "  --screen FILE  write the screen as text to FILE when the run ends (web: when\n"
+    "                 the input of a session ends)\n"
+    "  --listen ADDR:PORT  where --ui web serves (default 127.0.0.1:8080; port 0\n"
+    "                 picks a free one); printed at start\n"
+    "  --token TEXT   the token every web request must carry; needed when the\n"
+    "                 address is not a loopback one\n"
+    "  --token-file FILE  the token, from the first line of FILE\n"
+    "  --idle SECONDS a web session without input this long ends (default 900)\n"
     "  --lang XX      the language: EN, ES, FR, DE or IT (default: the language of\n"
     "                 $LC_ALL, $LC_MESSAGES or $LANG when it is one of them, else\n"
     "                 EN); it picks the message file KV_LANG_XX.MSJ of the\n"
@@ -84,6 +95,7 @@ struct UserInterface {
   vendalo::MemoryWindowSystem windows;  // declared first: the front ends use it
   std::unique_ptr<vendalo::TerminalFrontEnd> terminal;
   std::unique_ptr<vendalo::HeadlessFrontEnd> headless;
+  std::unique_ptr<vendalo::WebFrontEnd> web;
   std::string screen_file;
 };
 
@@ -107,8 +119,25 @@ bool StartUserInterface(const vendalo::HostOptions& options, const std::string& 
     }
     return true;
   }
+  if (kind == "web") {
+    if (!options.keys.empty()) {
+      *error = "--keys needs the headless front end (--ui headless)";
+      return false;
+    }
+    vendalo::WebServerOptions server;
+    vendalo::WebFrontEndOptions front_end;
+    vendalo::WebSessionPtr session;
+    if (!vendalo::WebOptionsFromHost(options, &server, &front_end, error) ||
+        !vendalo::ServeWeb(server, stdout, &session, error))
+      return false;
+    // From here on this is the process of one browser session.
+    ui->web = std::make_unique<vendalo::WebFrontEnd>(ui->windows, std::move(session), front_end);
+    ui->web->SetFinalScreenFile(options.screen);
+    ui->web->Attach();
+    return true;
+  }
   if (kind != "headless") {
-    *error = "unknown front end '" + kind + "' (terminal or headless)";
+    *error = "unknown front end '" + kind + "' (terminal, headless or web)";
     return false;
   }
   vendalo::KeyScript script;
@@ -138,6 +167,8 @@ void FinishUserInterface(UserInterface* ui) {
     for (const std::string& note : ui->headless->notes())
       std::fprintf(stderr, "vendalo: keys: %s\n", note.c_str());
   }
+  if (ui->web && ui->web->Finish() != vendalo::rc::kOk)
+    std::fprintf(stderr, "vendalo: cannot write the screen to %s\n", ui->screen_file.c_str());
   if (ui->terminal) {
     ui->terminal->Stop();
     if (!ui->screen_file.empty()) {

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # Makes sure what the build needs is present.
 #
-#   deps.sh           the demo: cmake, ninja, g++, ncurses
-#   deps.sh --test    and GoogleTest (make test)
+#   deps.sh           the demo: cmake, ninja, g++, ncurses, Boost's headers
+#                     (Beast and Asio, for the browser front end)
+#   deps.sh --test    and GoogleTest, and Chromium for the browser test
+#                     (optional: without it that test skips) (make test)
 #   deps.sh --bench   and Google Benchmark, Lua 5.4, SQLite (make bench)
 #
 # A package counts as present when dpkg says it is installed or, failing
@@ -13,10 +15,11 @@
 set -euo pipefail
 [ "${VENDALO_SKIP_DEPS:-}" = 1 ] && exit 0
 
-need=(cmake ninja-build g++ libncurses-dev)
+need=(cmake ninja-build g++ libncurses-dev libboost-dev)
+optional=()
 case "${1:-}" in
   "") ;;
-  --test) need+=(libgtest-dev libgmock-dev) ;;
+  --test) need+=(libgtest-dev libgmock-dev); optional+=(chromium) ;;
   --bench) need+=(libbenchmark-dev liblua5.4-dev libsqlite3-dev) ;;
   *) echo "usage: deps.sh [--test | --bench]" >&2; exit 2 ;;
 esac
@@ -33,6 +36,8 @@ provides() {
     libbenchmark-dev) echo benchmark/benchmark.h ;;
     liblua5.4-dev) echo lua5.4/lua.h ;;
     libsqlite3-dev) echo sqlite3.h ;;
+    libboost-dev) echo boost/beast.hpp ;;
+    chromium) echo tool:chromium ;;
   esac
 }
 
@@ -54,6 +59,18 @@ missing=()
 for p in "${need[@]}"; do
   present "$p" || missing+=("$p")
 done
+# An optional package is installed along when the script may install; else
+# it is only named, and what needs it skips.
+can_install=0
+[ "$(id -u)" = 0 ] && command -v apt-get >/dev/null && can_install=1
+for p in "${optional[@]}"; do
+  present "$p" && continue
+  if [ $can_install = 1 ]; then
+    missing+=("$p")
+  else
+    echo "deps.sh: $p is not installed; the tests that need it skip (apt-get install $p)" >&2
+  fi
+done
 [ ${#missing[@]} -eq 0 ] && exit 0
 
 echo "deps.sh: missing: ${missing[*]}" >&2
@@ -61,7 +78,7 @@ for p in "${missing[@]}"; do
   what=$(provides "$p")
   echo "  $p  (gives ${what#tool:})" >&2
 done
-if [ "$(id -u)" = 0 ] && command -v apt-get >/dev/null; then
+if [ $can_install = 1 ]; then
   echo "deps.sh: installing them now: apt-get install ${missing[*]}" >&2
   apt-get update -qq
   DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}"

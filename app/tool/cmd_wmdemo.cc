@@ -1,8 +1,10 @@
-// vendalo-tool wmdemo [--keys SCRIPT] [--screen FILE]: a small form built by
+// vendalo-tool wmdemo [--keys SCRIPT] [--screen FILE] [--ui web [--listen
+// ADDR:PORT] [--token TEXT] [--idle SECONDS]]: a small form built by
 // the window manager — labels, edit fields with a leave check, a check box,
 // a button bar and the "Ok" button — for trying the window layer by hand.
 // On a terminal it runs in the terminal; with --keys (the keys themselves)
-// it runs headless and prints the last screen (or writes it to --screen).
+// it runs headless and prints the last screen (or writes it to --screen);
+// with --ui web it serves the form to browsers, one run per tab.
 //
 // Keys: Tab / Enter / Shift+Tab move (Code may not stay empty), Space
 // toggles Active, F8 asks to delete, Esc asks to leave, F6 is the Search
@@ -23,6 +25,9 @@
 #include "platform/key_script.h"
 #include "platform/memory_window_system.h"
 #include "platform/terminal_front_end.h"
+#include "platform/web_front_end.h"
+#include "platform/web_options.h"
+#include "platform/web_server.h"
 #include "screen/action_codes.h"
 #include "screen/action_dispatch.h"
 #include "screen/control_ids.h"
@@ -164,23 +169,48 @@ WindowHandle BuildForm(Runtime& rt) {
 int RunWmDemo(int argc, char** argv) {
   std::string keys, screen_file;
   bool scripted = false;
+  HostOptions web_host;  // --ui web and its options
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
-    if (a == "--keys" && i + 1 < argc) {
+    if (a == "--ui" && i + 1 < argc && std::string(argv[i + 1]) == "web") {
+      web_host.ui = argv[++i];
+    } else if (a == "--listen" && i + 1 < argc) {
+      web_host.listen = argv[++i];
+    } else if (a == "--token" && i + 1 < argc) {
+      web_host.token = argv[++i];
+    } else if (a == "--idle" && i + 1 < argc) {
+      web_host.idle = argv[++i];
+    } else if (a == "--keys" && i + 1 < argc) {
       keys = argv[++i];
       scripted = true;
     } else if (a == "--screen" && i + 1 < argc) {
       screen_file = argv[++i];
     } else {
-      std::fprintf(stderr, "usage: vendalo-tool wmdemo [--keys SCRIPT] [--screen FILE]\n");
+      std::fprintf(stderr,
+                   "usage: vendalo-tool wmdemo [--keys SCRIPT] [--screen FILE] [--ui web "
+                   "[--listen ADDR:PORT] [--token TEXT] [--idle SECONDS]]\n");
       return 2;
     }
   }
   MemoryWindowSystem ws;
   std::unique_ptr<TerminalFrontEnd> terminal;
   std::unique_ptr<HeadlessFrontEnd> headless;
+  std::unique_ptr<WebFrontEnd> web;
   std::string print_file;
-  if (!scripted && isatty(0) && isatty(1)) {
+  if (!web_host.ui.empty()) {
+    WebServerOptions server;
+    WebFrontEndOptions front_end;
+    WebSessionPtr session;
+    std::string error;
+    if (!WebOptionsFromHost(web_host, &server, &front_end, &error) ||
+        !ServeWeb(server, stdout, &session, &error)) {
+      std::fprintf(stderr, "wmdemo: %s\n", error.c_str());
+      return 2;
+    }
+    web = std::make_unique<WebFrontEnd>(ws, std::move(session), front_end);
+    web->SetFinalScreenFile(screen_file);
+    web->Attach();
+  } else if (!scripted && isatty(0) && isatty(1)) {
     terminal = std::make_unique<TerminalFrontEnd>(ws);
     if (terminal->Start() != rc::kOk) {
       std::fprintf(stderr, "wmdemo: cannot use the terminal\n");
@@ -226,6 +256,8 @@ int RunWmDemo(int argc, char** argv) {
     (void)rt.ReleaseCoreStores();
   }
   if (terminal) terminal->Stop();
+  if (web && web->Finish() != rc::kOk)
+    std::fprintf(stderr, "wmdemo: cannot write the screen to %s\n", screen_file.c_str());
   if (headless) {
     (void)headless->Finish();
     for (const std::string& note : headless->notes()) std::fprintf(stderr, "wmdemo: %s\n",
@@ -246,7 +278,8 @@ int RunWmDemo(int argc, char** argv) {
 }  // namespace
 
 VENDALO_TOOL_COMMAND(wmdemo, "wmdemo",
-                     "wmdemo [--keys SCRIPT] [--screen FILE]  a form of the window manager",
+                     "wmdemo [--keys SCRIPT] [--screen FILE] [--ui web]  a form of the window "
+                     "manager",
                      RunWmDemo);
 
 }  // namespace vendalo::tool

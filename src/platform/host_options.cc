@@ -20,6 +20,8 @@ constexpr ValueOption kValueOptions[] = {
     {"--root", &HostOptions::root}, {"--app", &HostOptions::app},
     {"--ui", &HostOptions::ui},     {"--keys", &HostOptions::keys},
     {"--screen", &HostOptions::screen}, {"--lang", &HostOptions::lang},
+    {"--listen", &HostOptions::listen}, {"--token", &HostOptions::token},
+    {"--token-file", &HostOptions::token_file}, {"--idle", &HostOptions::idle},
 };
 
 // The option's value when `arg` is `name` (value in the next argument) or

@@ -23,6 +23,10 @@ struct HostOptions {
   std::string keys;    // --keys FILE-OR-TEXT: key script of the headless front end
   std::string screen;  // --screen FILE: where the headless front end writes the screen
   std::string lang;    // --lang XX: the language; empty: see ChooseLanguage
+  std::string listen;      // --listen ADDR:PORT: where the web front end serves
+  std::string token;       // --token TEXT: what every web request must carry
+  std::string token_file;  // --token-file FILE: the token, read from a file
+  std::string idle;        // --idle SECONDS: a web session without input ends
   bool help = false;
   bool version = false;
   std::vector<std::string> runtime_args;  // everything after the host options
@@ -30,7 +34,8 @@ struct HostOptions {
 
 // Reads host options from the start of `args` (the program's arguments
 // after its name): `--name VALUE` or `--name=VALUE` for root, app, ui,
-// keys, screen and lang, the flags --help and --version.  The first argument
+// keys, screen, lang, listen, token, token-file and idle, the flags --help
+// and --version.  The first argument
 // that is none of these ends them; a lone "--" ends them and is dropped.
 // Everything from there on is the runtime's (`/NAME:value`, `-NAME:value`,
 // `--NAME:value`, `--NAME=value`, bare words).  False (with a message in
