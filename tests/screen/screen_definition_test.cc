@@ -19,7 +19,7 @@ namespace {
 // A panel layout line of section s (layout 2: the section in characters
 // 2-3, the item from character 4, one character dropped at the end).
 std::string PanLine(int section, const std::string& item) {
-  char head[4];
+  char head[8];  // room for a negative section too
   std::snprintf(head, sizeof head, " %02d", section % 100);
   return head + item + "|\r\n";
 }
@@ -36,7 +36,7 @@ std::string Field(int section, int row, int column, int file, int field, int wid
 }
 // An options line of section s (layout 1).
 std::string PpnLine(int section, const std::string& text) {
-  char head[4];
+  char head[8];  // room for a negative section too
   std::snprintf(head, sizeof head, "%02d ", section % 100);
   return head + text + "\r\n";
 }
