@@ -28,7 +28,7 @@ class FaultyFileSystem final : public FileSystem {
     kStat,
     kCreateFolder,
     kDelete,  // Delete and RemoveFolder
-    kRename,
+    kRename,  // Rename and Replace
     kCopy,
     kCount
   };
@@ -63,6 +63,7 @@ class FaultyFileSystem final : public FileSystem {
   PlatformError RemoveFolder(std::string_view name) override;
   PlatformError Delete(std::string_view name) override;
   PlatformError Rename(std::string_view old_name, std::string_view new_name) override;
+  PlatformError Replace(std::string_view from, std::string_view to) override;
   PlatformError Copy(std::string_view from, std::string_view to, bool fail_if_exists) override;
 
   struct Plan;  // shared with the open files

@@ -67,6 +67,10 @@ struct FileInfo {
   DateTime written;
 };
 
+// Advisory locks that cooperating programs take on a shared file (see
+// File::Lock).
+enum class FileLock : std::uint8_t { kNone, kShared, kExclusive };
+
 // An open file or standard stream.  Closing happens in Close() or in the
 // destructor.  Positions are byte offsets from the start of the file.
 class File {
@@ -97,6 +101,22 @@ class File {
   // Closes the file; any later call answers kInvalidHandle.  A second
   // Close is harmless and answers 0.
   [[nodiscard]] virtual PlatformError Close() = 0;
+
+  // Positioned transfers: as Seek then Read or Write, in one step where the
+  // host can (the host implementation makes one system call and leaves the
+  // position alone; this default moves it).
+  [[nodiscard]] virtual PlatformError ReadAt(std::uint64_t pos, void* buf, std::size_t n,
+                                             std::size_t* got);
+  [[nodiscard]] virtual PlatformError WriteAt(std::uint64_t pos, const void* buf,
+                                              std::size_t n, std::size_t* put);
+  // Takes (kShared, kExclusive) or gives back (kNone) an advisory lock on
+  // the whole file, waiting while another open file holds a lock that
+  // excludes it; a lock already held is converted.  Locks belong to this
+  // open file (not to the process), so two opens of one file exclude each
+  // other; closing the file or ending the process gives the lock back.
+  // Files that no other program can reach grant every lock at once (this
+  // default).
+  [[nodiscard]] virtual PlatformError Lock(FileLock kind);
 };
 
 // The standard streams behind the name "CON".
@@ -149,6 +169,10 @@ class FileSystem {
   // kAlreadyExists, unless it is the same entry (a change of letter case).
   [[nodiscard]] virtual PlatformError Rename(std::string_view old_name,
                                              std::string_view new_name) = 0;
+  // Renames the file `from` to `to` in one step, replacing a file `to`
+  // that exists: whoever opens `to` finds either the old file or the new
+  // one, never none.  A folder as either is kAccessDenied.
+  [[nodiscard]] virtual PlatformError Replace(std::string_view from, std::string_view to) = 0;
   // Copies a file's data and last-write time.  With `fail_if_exists` an
   // existing target is kAlreadyExists; otherwise it is replaced.
   [[nodiscard]] virtual PlatformError Copy(std::string_view from, std::string_view to,

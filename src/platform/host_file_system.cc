@@ -3,6 +3,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -137,6 +138,53 @@ class HostFile final : public File {
   }
 
   PlatformError Flush() override { return fd_ < 0 ? perr::kInvalidHandle : perr::kOk; }
+
+  PlatformError ReadAt(std::uint64_t pos, void* buf, std::size_t n, std::size_t* got) override {
+    *got = 0;
+    if (fd_ < 0) return perr::kInvalidHandle;
+    if (pos > static_cast<std::uint64_t>(INT64_MAX) - n) return perr::kSeek;
+    auto* p = static_cast<char*>(buf);
+    while (*got < n) {
+      ssize_t r = pread(fd_, p + *got, n - *got, static_cast<off_t>(pos + *got));
+      if (r < 0) {
+        if (errno == EINTR) continue;
+        return errno == EBADF ? perr::kAccessDenied : perr::kReadFault;
+      }
+      if (r == 0) break;
+      *got += static_cast<std::size_t>(r);
+    }
+    return perr::kOk;
+  }
+
+  PlatformError WriteAt(std::uint64_t pos, const void* buf, std::size_t n,
+                        std::size_t* put) override {
+    *put = 0;
+    if (fd_ < 0) return perr::kInvalidHandle;
+    if (pos > static_cast<std::uint64_t>(INT64_MAX) - n) return perr::kSeek;
+    const auto* p = static_cast<const char*>(buf);
+    while (*put < n) {
+      ssize_t w = pwrite(fd_, p + *put, n - *put, static_cast<off_t>(pos + *put));
+      if (w < 0) {
+        if (errno == EINTR) continue;
+        if (errno == EBADF) return perr::kAccessDenied;
+        return errno == ENOSPC || errno == EFBIG || errno == EDQUOT ? perr::kDiskFull
+                                                                     : perr::kWriteFault;
+      }
+      *put += static_cast<std::size_t>(w);
+    }
+    return perr::kOk;
+  }
+
+  // flock locks belong to the open file description, so two opens in one
+  // process exclude each other as two processes do.
+  PlatformError Lock(FileLock kind) override {
+    if (fd_ < 0) return perr::kInvalidHandle;
+    int op = kind == FileLock::kExclusive ? LOCK_EX : kind == FileLock::kShared ? LOCK_SH : LOCK_UN;
+    while (flock(fd_, op) != 0) {
+      if (errno != EINTR) return PlatformErrorFromErrno(errno);
+    }
+    return perr::kOk;
+  }
 
   PlatformError Close() override {
     if (fd_ < 0) return perr::kOk;
@@ -431,6 +479,28 @@ PlatformError HostFileSystem::Rename(std::string_view old_name, std::string_view
     if (!SameEntry(from.path, to.path)) return perr::kAlreadyExists;
     target = JoinHost(to.parent, GivenLeaf(new_name));  // a change of letter case
   }
+  if (rename(from.path.c_str(), target.c_str()) != 0) {
+    return errno == ENOENT ? perr::kPathNotFound : PlatformErrorFromErrno(errno);
+  }
+  return perr::kOk;
+}
+
+PlatformError HostFileSystem::Replace(std::string_view from_name, std::string_view to_name) {
+  HostName from, to;
+  if (PlatformError e = MapExisting(from_name, &from)) return e;
+  if (from.leaf.empty()) return perr::kAccessDenied;
+  if (PlatformError e = root_.Map(to_name, &to)) return e;
+  if (to.leaf.empty()) return perr::kAccessDenied;
+  struct stat st;
+  if (lstat(from.path.c_str(), &st) != 0) return PlatformErrorFromErrno(errno);
+  if (S_ISDIR(st.st_mode)) return perr::kAccessDenied;
+  std::string target = to.path;
+  if (to.exists) {
+    struct stat dt;
+    if (lstat(to.path.c_str(), &dt) != 0) return PlatformErrorFromErrno(errno);
+    if (S_ISDIR(dt.st_mode) || (S_ISREG(dt.st_mode) && !Writable(dt))) return perr::kAccessDenied;
+  }
+  // rename(2) replaces the target in one step.
   if (rename(from.path.c_str(), target.c_str()) != 0) {
     return errno == ENOENT ? perr::kPathNotFound : PlatformErrorFromErrno(errno);
   }

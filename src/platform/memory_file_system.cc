@@ -433,6 +433,23 @@ PlatformError MemoryFileSystem::Rename(std::string_view old_name, std::string_vi
   return perr::kOk;
 }
 
+PlatformError MemoryFileSystem::Replace(std::string_view from_name, std::string_view to_name) {
+  Node *from, *from_parent, *to, *to_parent;
+  std::string from_leaf, to_leaf;
+  if (PlatformError e = Lookup(from_name, &from, &from_parent, &from_leaf)) return e;
+  if (!from) return from_parent ? perr::kNotFound : perr::kPathNotFound;
+  if (from_leaf.empty() || from->dir) return perr::kAccessDenied;
+  if (PlatformError e = Lookup(to_name, &to, &to_parent, &to_leaf)) return e;
+  if (to_leaf.empty()) return perr::kAccessDenied;
+  if (!to) return Rename(from_name, to_name);
+  if (to == from) return perr::kOk;
+  if (to->dir || (to->extra & file_attr::kReadOnly)) return perr::kAccessDenied;
+  // Open files of the old target keep its data, as on a host.
+  to->data = from->data;
+  from_parent->Take(from);
+  return perr::kOk;
+}
+
 PlatformError MemoryFileSystem::Copy(std::string_view from, std::string_view to,
                                      bool fail_if_exists) {
   Node *src, *src_parent, *dst, *dst_parent;
