@@ -201,8 +201,12 @@ Code OpenDataFile(Runtime& rt, std::uint16_t f, std::uint8_t mode) {
         AccessScope access(rt, f, slot, Access::kRecover);
         c = access.code();
         if (c == rc::kOk && !slot->index.loaded()) c = rc::kDiskIo;
+        // An index of the right shape may still belong to another data
+        // file; the records are looked at while nobody changes them.
+        if (c == rc::kOk) c = CheckIndexSample(rt, f);
       } else {
         c = LoadFileIndex(rt, f, slot);
+        if (c == rc::kOk) c = CheckIndexSample(rt, f);
       }
     }
     if (c) {

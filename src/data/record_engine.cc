@@ -806,4 +806,51 @@ Code ReplayRecords(Runtime& rt, std::uint16_t f, const std::uint32_t* records,
   return mark.Release(rc::kOk);
 }
 
+Code CheckIndexSample(Runtime& rt, std::uint16_t f) {
+  constexpr std::uint32_t kSamples = 32;
+  OpenFile of;
+  of.f = f;
+  of.slot = FileSlot(rt, f);
+  if (!of.slot) return rc::kDataOutBound;
+  of.length = RecordLength(rt, f);
+  const FileIndex& index = of.slot->index;
+  if (of.length == 0 || !index.loaded()) return rc::kOk;
+  ResultMark mark(rt.results());
+  TextValue buf = rt.results().PushBytes(of.length, 255);
+  if (buf.missing()) return mark.Release(buf.code());
+  char* image = rt.results().TopData();
+  auto marked = [&](std::uint32_t r, bool* deleted) {
+    Code c = ReadRaw(rt, of, r, image);
+    *deleted = image[0] == kDeletedMark;
+    return c;
+  };
+  std::uint32_t step = index.f / kSamples + 1;
+  for (std::uint32_t i = 0; i < index.f; i += step) {
+    bool deleted = false;
+    if (Code c = marked(index.free_list()[i], &deleted)) return mark.Release(c);
+    if (!deleted) return mark.Release(rc::kDiskIo);
+  }
+  step = index.n / kSamples + 1;
+  for (std::uint16_t k = 1; k <= index.key_count; ++k) {
+    KeyDescriptor key;
+    if (!GetKey(rt, f, k, &key)) return mark.Release(rc::kDataOutBound);
+    const std::uint32_t* list = index.key_list(k);
+    for (std::uint32_t i = 0; i + 1 < index.n; i += step) {
+      bool deleted = false;
+      if (Code c = marked(list[i], &deleted)) return mark.Release(c);
+      if (deleted) return mark.Release(rc::kDiskIo);
+      std::uint16_t m = rt.results().TakeMark();
+      TextValue value = KeyOf(rt, key, TextValue(image, of.length));
+      if (value.missing()) return mark.Release(value.code());
+      KeyProbe probe(rt, of, key, value);
+      int cmp = 0;
+      Code c = probe.usable() ? probe.Compare(list[i + 1], &cmp) : rc::kOutOfMemory;
+      rt.results().ReleaseTo(m);
+      if (c) return mark.Release(c);
+      if (cmp > 0) return mark.Release(rc::kDiskIo);  // a key above its successor's
+    }
+  }
+  return mark.Release(rc::kOk);
+}
+
 }  // namespace vendalo

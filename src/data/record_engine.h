@@ -121,4 +121,12 @@ SearchResult Search(Runtime& rt, std::uint16_t f, std::uint16_t k, TextValue tex
 [[nodiscard]] Code ReplayRecords(Runtime& rt, std::uint16_t f, const std::uint32_t* records,
                                  std::uint32_t count);
 
+// A quick look at whether the loaded index belongs to the data file: a
+// sample of neighbouring entries of every key (at most 32 pairs) must be
+// in key order, and sampled free (live) entries must (must not) be marked
+// deleted.  0, or 130 when the sample shows that the index does not
+// describe this data file (a rebuild makes one that does); 136 on a short
+// read.
+[[nodiscard]] Code CheckIndexSample(Runtime& rt, std::uint16_t f);
+
 }  // namespace vendalo

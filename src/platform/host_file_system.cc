@@ -325,6 +325,11 @@ PlatformError HostFileSystem::Open(std::string_view name, unsigned mode,
   if (mode & kTruncate) flags |= O_TRUNC;
   if (mode & kAppend) flags |= O_APPEND;
   int fd = open(h.path.c_str(), flags, 0666);
+  if (fd < 0 && errno == EEXIST && !(mode & kExclusive) && !h.exists) {
+    // Another program created it between the lookup and the open: open
+    // the file it made, as if it had been there.
+    return Open(name, mode, file);
+  }
   if (fd < 0) {
     if (errno == ENOENT) return perr::kPathNotFound;  // the folder is missing
     return PlatformErrorFromErrno(errno);
