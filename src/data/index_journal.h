@@ -52,6 +52,12 @@ struct IndexJournal {
   std::uint32_t applied = 0;     // entries already in the index in memory
   FileLock held = FileLock::kNone;
   std::uint16_t depth = 0;       // nested accesses under `held`
+  // A read running without the lock, to be checked afterwards
+  // (data/shared_index.h).
+  bool optimistic = false;
+  // A view of the journal's first bytes, and how many the file held.
+  std::unique_ptr<FileMapping> view;
+  std::uint64_t view_valid = 0;
   bool open() const { return file != nullptr; }
 };
 

@@ -44,6 +44,8 @@ void ForgetOpen(OpenFiles::Slot* slot) {
   slot->data_name_len = slot->index_name_len = 0;
   slot->seen_record = slot->lost_record = kNoRecord;
   slot->seen_hash = 0;
+  slot->data_view.reset();
+  slot->data_view_valid = 0;
 }
 
 // Closes what an open made so far and forgets it; writes nothing.
@@ -272,6 +274,8 @@ Code CommitDataFile(Runtime& rt, std::uint16_t f, Code code) {
   if (slot->control.data_stream == kNoStream) return code;
   (void)CloseDataStream(rt, slot->control.data_stream);
   slot->control.data_stream = kNoStream;
+  slot->data_view.reset();
+  slot->data_view_valid = 0;
   std::uint16_t data = kNoStream;
   DataOpen how = (slot->control.mode & openmode::kReadOnly) ? DataOpen::kReadOnly
                                                             : DataOpen::kReadWrite;

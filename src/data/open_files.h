@@ -16,6 +16,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "core/result_code.h"
 #include "core/runtime.h"
@@ -66,6 +67,10 @@ class OpenFiles final : public RuntimeStore {
     // The current record, when another program deleted it (or changed it
     // out of the list) since this one positioned on it.
     std::uint32_t lost_record = 0xFFFFFFFF;
+    // A view of the data file that record reads copy from (null: they
+    // read the file), and how much of it the file held when last asked.
+    std::unique_ptr<FileMapping> data_view;
+    std::uint64_t data_view_valid = 0;
     TextValue data_file() const { return TextValue(data_name, data_name_len); }
     TextValue index_file() const { return TextValue(index_name, index_name_len); }
   };

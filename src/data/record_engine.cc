@@ -14,6 +14,8 @@
 #include "data/open_files.h"
 #include "data/record_buffer.h"
 #include "data/shared_index.h"
+#include "data/stream_table.h"
+#include "platform/file_system.h"
 
 namespace vendalo {
 
@@ -40,10 +42,38 @@ Code Use(Runtime& rt, std::uint16_t f, bool need_index, OpenFile* out) {
   return rc::kOk;
 }
 
-// Reads record r into `into` (length bytes); 0 or 136.
+// Makes the data view cover byte `end` when the file holds it: the view
+// is made (again, twice as big) only when it is too small, and the file's
+// size is asked only when `end` lies beyond what it held before.
+bool ViewCovers(Runtime& rt, const OpenFile& of, std::uint64_t end) {
+  OpenFiles::Slot& slot = *of.slot;
+  if (slot.data_view && end <= slot.data_view_valid) return true;
+  std::uint32_t size = 0;
+  if (!DataStreamSize(rt, of.control().data_stream, &size) || end > size) return false;
+  if (slot.data_view && size <= slot.data_view->size()) {
+    slot.data_view_valid = size;
+    return true;
+  }
+  File* file = rt.store<StreamTable>().file(of.control().data_stream);
+  std::uint64_t room = slot.data_view ? 2 * slot.data_view->size() : 1u << 20;
+  while (room < size) room *= 2;
+  slot.data_view.reset();
+  slot.data_view_valid = 0;
+  if (!file || file->Map(room, &slot.data_view) != perr::kOk) return false;
+  slot.data_view_valid = size;
+  return true;
+}
+
+// Reads record r into `into` (length bytes); 0 or 136.  Records come from
+// the data view where there is one (memory speed; another program's
+// writes show at once), else from the file.
 Code ReadRaw(Runtime& rt, const OpenFile& of, std::uint32_t r, char* into) {
   std::uint64_t pos = static_cast<std::uint64_t>(r) * of.length;
   if (pos + of.length > 0xFFFFFFFFull) return rc::kDiskReadError;
+  if (ViewCovers(rt, of, pos + of.length)) {
+    if (of.slot->data_view->Copy(pos, into, of.length)) return rc::kOk;
+    of.slot->data_view_valid = 0;  // the file became shorter: ask its size again
+  }
   std::uint32_t got = 0;
   ReadDataAt(rt, of.control().data_stream, static_cast<std::uint32_t>(pos), into, of.length, &got);
   return got == of.length ? rc::kOk : rc::kDiskReadError;
@@ -272,7 +302,7 @@ SearchResult SearchIn(Runtime& rt, const OpenFile& of, std::uint16_t k, TextValu
   return out;
 }
 
-Code FindImpl(Runtime& rt, std::uint16_t f, std::uint16_t k, TextValue text, std::uint16_t flags,
+Code FindBody(Runtime& rt, std::uint16_t f, std::uint16_t k, TextValue text, std::uint16_t flags,
               bool read_found) {
   OpenFile of;
   if (Code c = Use(rt, f, true, &of)) return c;
@@ -301,6 +331,30 @@ Code FindImpl(Runtime& rt, std::uint16_t f, std::uint16_t k, TextValue text, std
   of.control().last_status = s.status;
   return mark.Release(s.status);
 }
+
+// The slot of file f (0: the current file) for ReadWithoutLock; null when
+// there is none (the body then reports why).
+OpenFiles::Slot* ReadSlot(Runtime& rt, std::uint16_t f) {
+  std::uint16_t file = f == 0 ? CurrentFile(rt) : f;
+  if (file == 0 || file > FileCount(rt)) return nullptr;
+  OpenFiles::Slot* slot = rt.store<OpenFiles>().slot(file);
+  return slot->control.mode != 0 ? slot : nullptr;
+}
+
+Code FindImpl(Runtime& rt, std::uint16_t f, std::uint16_t k, TextValue text, std::uint16_t flags,
+              bool read_found) {
+  // The text may be a view of the record buffer, which a first try changes.
+  ResultMark mark(rt.results());
+  TextValue sought = rt.results().PushCopy(text);
+  if (sought.missing()) return mark.Release(sought.code());
+  return mark.Release(ReadWithoutLock(rt, ReadSlot(rt, f), [&] {
+    return FindBody(rt, f, k, sought, flags, read_found);
+  }));
+}
+
+Code NavigateBody(Runtime& rt, std::uint16_t f, std::uint16_t flags);
+SearchResult SearchBody(Runtime& rt, std::uint16_t f, std::uint16_t k, TextValue text,
+                        Equal which);
 
 }  // namespace
 
@@ -356,6 +410,12 @@ std::uint32_t CurrentRecordNumber(Runtime& rt, std::uint16_t f) {
 }
 
 Code Navigate(Runtime& rt, std::uint16_t f, std::uint16_t flags) {
+  return ReadWithoutLock(rt, ReadSlot(rt, f), [&] { return NavigateBody(rt, f, flags); });
+}
+
+namespace {
+
+Code NavigateBody(Runtime& rt, std::uint16_t f, std::uint16_t flags) {
   OpenFile of;
   if (Code c = Use(rt, f, true, &of)) return c;
   AccessScope access(rt, of.f, of.slot, Access::kRead);
@@ -413,7 +473,26 @@ Code Navigate(Runtime& rt, std::uint16_t f, std::uint16_t flags) {
   return status;
 }
 
+}  // namespace
+
 SearchResult Search(Runtime& rt, std::uint16_t f, std::uint16_t k, TextValue text, Equal which) {
+  ResultMark mark(rt.results());
+  TextValue sought = rt.results().PushCopy(text);
+  if (sought.missing()) {
+    SearchResult out;
+    out.code = sought.code();
+    return out;
+  }
+  SearchResult out = ReadWithoutLock(rt, ReadSlot(rt, f), [&] {
+    return SearchBody(rt, f, k, sought, which);
+  });
+  return out;
+}
+
+namespace {
+
+SearchResult SearchBody(Runtime& rt, std::uint16_t f, std::uint16_t k, TextValue text,
+                        Equal which) {
   SearchResult out;
   OpenFile of;
   if ((out.code = Use(rt, f, true, &of)) != rc::kOk) return out;
@@ -429,6 +508,8 @@ SearchResult Search(Runtime& rt, std::uint16_t f, std::uint16_t k, TextValue tex
   if (!out.code && k != 0) of.index().position = out.position;
   return out;
 }
+
+}  // namespace
 
 Code Find(Runtime& rt, std::uint16_t f, std::uint16_t k, TextValue text, std::uint16_t flags) {
   return FindImpl(rt, f, k, text, flags, true);

@@ -1,6 +1,7 @@
 #include "data/shared_index.h"
 
-#include <cstdio>
+#include <atomic>
+#include <cstring>
 #include <vector>
 
 #include "core/error_record.h"
@@ -8,6 +9,7 @@
 #include "data/data_io.h"
 #include "data/dictionary.h"
 #include "data/record_engine.h"
+#include "platform/file_system.h"
 
 namespace vendalo {
 
@@ -96,9 +98,36 @@ Code Refresh(Runtime& rt, std::uint16_t f, OpenFiles::Slot* slot, Access access)
 
 }  // namespace
 
+bool JournalQuiet(Runtime& rt, OpenFiles::Slot* slot) {
+  IndexJournal& j = slot->journal;
+  if (!j.open() || !slot->index.loaded()) return false;
+  std::atomic_thread_fence(std::memory_order_seq_cst);
+  const std::uint64_t end = kJournalHeaderBytes + 4ull * (j.applied + 1);
+  if (!j.view || end > j.view_valid) {
+    std::uint64_t size = 0;
+    if (j.file->Size(&size) != perr::kOk || end > size) return false;
+    if (!j.view || size > j.view->size()) {
+      j.view.reset();
+      std::uint64_t room = 1u << 16;
+      while (room < size) room *= 2;
+      if (j.file->Map(room, &j.view) != perr::kOk) return false;
+    }
+    j.view_valid = size;
+  }
+  unsigned char header[kJournalHeaderBytes], slot_word[4];
+  if (!j.view->Copy(0, header, sizeof header) ||
+      !j.view->Copy(end - 4, slot_word, sizeof slot_word)) {
+    j.view_valid = 0;
+    return false;
+  }
+  std::atomic_thread_fence(std::memory_order_seq_cst);
+  return ReadLe32(header + 4) == j.generation && ReadLe32(header + 8) == j.applied &&
+         ReadLe32(slot_word) == 0 && std::memcmp(header, "VIJ1", 4) == 0;
+}
+
 Code BeginAccess(Runtime& rt, std::uint16_t f, OpenFiles::Slot* slot, Access access) {
   IndexJournal& j = slot->journal;
-  if (!j.open()) return rc::kOk;
+  if (!j.open() || j.optimistic) return rc::kOk;
   FileLock want = access == Access::kWrite ? FileLock::kExclusive : FileLock::kShared;
   if (j.depth++ > 0 && (j.held == FileLock::kExclusive || want == FileLock::kShared))
     return rc::kOk;
@@ -108,7 +137,7 @@ Code BeginAccess(Runtime& rt, std::uint16_t f, OpenFiles::Slot* slot, Access acc
 
 void EndAccess(OpenFiles::Slot* slot) {
   IndexJournal& j = slot->journal;
-  if (!j.open() || j.depth == 0) return;
+  if (!j.open() || j.optimistic || j.depth == 0) return;
   if (--j.depth == 0) (void)LockJournal(&j, FileLock::kNone);
 }
 

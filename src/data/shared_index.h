@@ -52,6 +52,32 @@ class AccessScope {
   Code code_;
 };
 
+// True when the journal shows that nothing changed since this program
+// last brought its index up to date and that no write is under way (read
+// from a view of the journal, without a system call where the host has
+// views).  A read may then run without the lock if this still holds when
+// it is done (ReadWithoutLock); false whenever that cannot be told.
+bool JournalQuiet(Runtime& rt, OpenFiles::Slot* slot);
+
+// Runs a read operation, first without the lock: when the journal was
+// quiet before and after it, nobody wrote meanwhile and its result
+// stands; otherwise the file's position words are put back and it runs
+// again under the lock.  `body` must depend only on the file's state.
+template <class Body>
+auto ReadWithoutLock(Runtime& rt, OpenFiles::Slot* slot, Body body) {
+  if (!slot || slot->journal.depth > 0 || !JournalQuiet(rt, slot)) return body();
+  const std::uint32_t position = slot->index.position;
+  const ControlRecord control = slot->control;
+  slot->journal.optimistic = true;
+  auto result = body();
+  slot->journal.optimistic = false;
+  if (JournalQuiet(rt, slot)) return result;
+  slot->index.position = position;
+  slot->control.current_key = control.current_key;
+  slot->control.last_status = control.last_status;
+  return body();
+}
+
 // Inside a write access: notes record r in the journal before it is
 // written (0, or 137 when the journal cannot be written: the record must
 // then not be written), and commits the note after the record and the

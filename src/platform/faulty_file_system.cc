@@ -79,6 +79,7 @@ class FaultyFile final : public File {
     return base_->WriteAt(pos, buf, n, put);
   }
   PlatformError Lock(FileLock kind) override { return base_->Lock(kind); }
+  // No view: every read goes through ReadAt, where faults can be planned.
   PlatformError Close() override {
     if (PlatformError e = plan_->Check(FaultyFileSystem::Op::kClose)) {
       (void)base_->Close();  // the handle is gone either way

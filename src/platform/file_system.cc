@@ -24,6 +24,11 @@ PlatformError File::WriteAt(std::uint64_t pos, const void* buf, std::size_t n, s
 
 PlatformError File::Lock(FileLock) { return perr::kOk; }
 
+PlatformError File::Map(std::uint64_t, std::unique_ptr<FileMapping>* out) {
+  out->reset();
+  return perr::kNotSupported;
+}
+
 bool Exists(FileSystem& fs, std::string_view name) {
   FileInfo info;
   return fs.Stat(name, &info) == perr::kOk;

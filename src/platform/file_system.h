@@ -67,6 +67,8 @@ struct FileInfo {
   DateTime written;
 };
 
+class FileMapping;
+
 // Advisory locks that cooperating programs take on a shared file (see
 // File::Lock).
 enum class FileLock : std::uint8_t { kNone, kShared, kExclusive };
@@ -117,6 +119,25 @@ class File {
   // Files that no other program can reach grant every lock at once (this
   // default).
   [[nodiscard]] virtual PlatformError Lock(FileLock kind);
+  // A read-only view of the file's first `size` bytes (size > 0) that
+  // shows the file's data as it changes, also by other programs.
+  // kNotSupported where there is none (this default); callers then read.
+  [[nodiscard]] virtual PlatformError Map(std::uint64_t size, std::unique_ptr<FileMapping>* out);
+};
+
+// A view made by File::Map.  Copies out of it are guarded: a part of the
+// view that the file no longer holds (another program made the file
+// shorter) fails the copy instead of ending the process.
+class FileMapping {
+ public:
+  virtual ~FileMapping() = default;
+  FileMapping() = default;
+  FileMapping(const FileMapping&) = delete;
+  FileMapping& operator=(const FileMapping&) = delete;
+  virtual std::uint64_t size() const = 0;
+  // Copies n bytes at pos (pos + n <= size()); false when the file no
+  // longer holds them.
+  [[nodiscard]] virtual bool Copy(std::uint64_t pos, void* to, std::size_t n) const = 0;
 };
 
 // The standard streams behind the name "CON".

@@ -14,6 +14,7 @@
 #include <ctime>
 
 #include "platform/device_names.h"
+#include "platform/host_mapping.h"
 
 namespace vendalo {
 
@@ -173,6 +174,12 @@ class HostFile final : public File {
       *put += static_cast<std::size_t>(w);
     }
     return perr::kOk;
+  }
+
+  PlatformError Map(std::uint64_t size, std::unique_ptr<FileMapping>* out) override {
+    out->reset();
+    if (fd_ < 0) return perr::kInvalidHandle;
+    return MapHostFile(fd_, size, out);
   }
 
   // flock locks belong to the open file description, so two opens in one
