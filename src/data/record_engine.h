@@ -8,10 +8,10 @@
 // to it sets its changed flag, and it is written back at close or commit.
 // Record data is written at once.
 //
-// Costs: a search reads about log2(N) records, one each, and caches
-// nothing, so another program sharing the file sees every record write at
-// once.  An insert or delete moves list entries in memory and writes one
-// record.
+// Costs: a search compares about log2(N) records, copied from a shared
+// view of the data file (read from the file where there is no view), so
+// another program's record writes show at once.  An insert or delete moves
+// list entries in memory and writes one record and two journal words.
 //
 // Consistency: an operation that fails (a short read or write) leaves the
 // in-memory index as it was before the operation, so a later close never
