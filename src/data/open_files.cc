@@ -46,6 +46,7 @@ void ForgetOpen(OpenFiles::Slot* slot) {
   slot->seen_hash = 0;
   slot->data_view.reset();
   slot->data_view_valid = 0;
+  slot->data_size_seen = 0;
 }
 
 // Closes what an open made so far and forgets it; writes nothing.

@@ -71,7 +71,14 @@ Code ReadRaw(Runtime& rt, const OpenFile& of, std::uint32_t r, char* into) {
   std::uint64_t pos = static_cast<std::uint64_t>(r) * of.length;
   if (pos + of.length > 0xFFFFFFFFull) return rc::kDiskReadError;
   if (ViewCovers(rt, of, pos + of.length)) {
-    if (of.slot->data_view->Copy(pos, into, of.length)) return rc::kOk;
+    if (of.slot->data_view->Copy(pos, into, of.length)) {
+      // A view shows zeros where another program cut the file short
+      // within a page: a record of zeros is checked against the size.
+      if (into[0] != 0 || std::memcmp(into, into + 1, of.length - 1) != 0) return rc::kOk;
+      std::uint32_t size = 0;
+      if (DataStreamSize(rt, of.control().data_stream, &size) && pos + of.length <= size)
+        return rc::kOk;
+    }
     of.slot->data_view_valid = 0;  // the file became shorter: ask its size again
   }
   std::uint32_t got = 0;
@@ -94,6 +101,24 @@ bool RecordsIn(Runtime& rt, const OpenFile& of, bool count_partial, std::uint32_
   if (!DataStreamSize(rt, of.control().data_stream, &size)) return false;
   *records = size / of.length + (count_partial && size % of.length ? 1 : 0);
   return true;
+}
+
+// Data files only grow while programs follow the journal's rules: one that
+// is shorter than this program saw it was cut by another program, and the
+// index names records it no longer has.  Writes are then refused (130,
+// recorded under DataFile with the data file's name), so nothing is
+// written on the strength of that index.
+Code RefuseWhenCut(Runtime& rt, const OpenFile& of) {
+  std::uint32_t size = 0;
+  if (!DataStreamSize(rt, of.control().data_stream, &size)) return rc::kDiskReadError;
+  OpenFiles::Slot& slot = *of.slot;
+  if (size >= slot.data_size_seen) {
+    slot.data_size_seen = size;
+    return rc::kOk;
+  }
+  (void)RecordError(rt, 1, module::kDataFile, rc::kDiskIo, rc::kDiskIo);
+  (void)SetErrorDetail(rt, rc::kDiskIo, slot.data_file());
+  return rc::kDiskIo;
 }
 
 // Compares a key text with the key values of records read from the data
@@ -526,6 +551,7 @@ Code InsertRecord(Runtime& rt, std::uint16_t f) {
   AccessScope access(rt, of.f, of.slot, Access::kWrite);
   if (access.code()) return access.code();
   if (!of.index().loaded()) return rc::kIndexCmdError;
+  if (Code c = RefuseWhenCut(rt, of)) return c;
   of.slot->lost_record = kNoRecord;
   FileIndex& index = of.index();
   ResultMark mark(rt.results());
@@ -631,6 +657,7 @@ Code SaveRecordChanges(Runtime& rt, std::uint16_t f) {
   AccessScope access(rt, of.f, of.slot, Access::kWrite);
   if (access.code()) return access.code();
   if (!of.index().loaded()) return rc::kIndexCmdError;
+  if (Code c = RefuseWhenCut(rt, of)) return c;
   if (of.slot->lost_record != kNoRecord) return recstat::kConcurrentChange;
   std::uint32_t r = CurrentRecordNumber(rt, of.f);
   if (r == kNoRecord) return recstat::kEndOfFile;
@@ -712,6 +739,7 @@ Code DeleteRecord(Runtime& rt, std::uint16_t f, std::uint16_t flags) {
   AccessScope access(rt, of.f, of.slot, Access::kWrite);
   if (access.code()) return access.code();
   if (!of.index().loaded()) return rc::kIndexCmdError;
+  if (Code c = RefuseWhenCut(rt, of)) return c;
   if (of.slot->lost_record != kNoRecord) return recstat::kConcurrentChange;
   FileIndex& index = of.index();
   if (index.f >= index.free_room || index.f == 0xFFFFFFFE) {

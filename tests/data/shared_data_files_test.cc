@@ -115,6 +115,123 @@ TEST_F(SharedDataFiles, OneProgramSavingItsOwnRecordTwiceIsNoConflict) {
   ExpectFile({});
 }
 
+// Two runtimes take turns at random inserts, key changes, field changes
+// and deletes, each through its own open of the file, against one model of
+// the records; both must see the model at every step.
+TEST_F(SharedDataFiles, TwoRuntimesAtRandomAgreeWithAModel) {
+  auto a = Start(), b = Start();
+  SharedProgram* programs[2] = {a.get(), b.get()};
+  std::map<std::string, std::string> model;
+  std::mt19937 rng(FuzzSeed(31));
+  const int rounds = FuzzRounds(600);
+  for (int i = 0; i < rounds; ++i) {
+    SharedProgram& p = *programs[rng() % 2];
+    // Codes of one width, so that no code is a prefix of another.
+    std::string code = "C" + std::to_string(100 + rng() % 40);
+    SCOPED_TRACE("step " + std::to_string(i) + " on " + code);
+    bool there = model.count(code) != 0;
+    switch (rng() % 4) {
+      case 0:
+        if (!there) {
+          ASSERT_EQ(p.Insert(code, "n" + std::to_string(i)), 0);
+          model[code] = "n" + std::to_string(i);
+        }
+        break;
+      case 1:  // a key change moves the record in key 1
+        if (there) {
+          std::string to = "C" + std::to_string(140 + rng() % 40);
+          if (model.count(to)) break;
+          ASSERT_EQ(p.Change(code, 1, to), 0);
+          model[to] = model[code];
+          model.erase(code);
+        }
+        break;
+      case 2:
+      {
+        Code c = p.Change(code, 2, "r" + std::to_string(i));
+        ASSERT_TRUE(there ? c == 0 : c == recstat::kNotFound || c == recstat::kEndOfFile) << c;
+      }
+        if (there) model[code] = "r" + std::to_string(i);
+        break;
+      default:
+        if (there) {
+          ASSERT_EQ(p.Delete(code), 0);
+          model.erase(code);
+        }
+        break;
+    }
+    if (i % 50 == 49) {
+      for (SharedProgram* q : programs) {
+        int total = 0;
+        ASSERT_EQ(q->Records(&total), model);
+        ASSERT_EQ(total, static_cast<int>(model.size()));
+      }
+    }
+  }
+  EXPECT_EQ(a->Close(), 0);
+  EXPECT_EQ(b->Close(), 0);
+  ExpectFile(model);
+}
+
+// Damaged input: clear codes, nothing written from a damaged index, no
+// crash, also for a data file that another program cut short while this
+// one has it open.
+TEST_F(SharedDataFiles, DamagedFilesGiveClearCodes) {
+  {
+    auto p = Start();
+    for (const char* code : {"K1", "K2", "K3", "K4"}) ASSERT_EQ(p->Insert(code, code), 0);
+    ASSERT_EQ(p->Close(), 0);
+  }
+  const std::string data = root.Get("My Documents/clients.FD");
+  const std::string index = root.Get("My Documents/clients.DIR");
+  const std::string swapped = index.substr(0, 8) + index.substr(12, 4) + index.substr(8, 4) +
+                              index.substr(16);  // key 1 out of order: another file's index
+  struct Case {
+    const char* name;
+    std::string data, index;
+    Code open;
+  };
+  for (const Case& c : {Case{"an index shorter than its header says", data, index.substr(0, 20),
+                             rc::kDiskIo},
+                        Case{"an index from another file", data, swapped, rc::kDiskIo},
+                        Case{"an index longer than the data file", data.substr(0, 64 * 2), index,
+                             rc::kDiskIo},
+                        Case{"a partial last record", data + "torn", index, 0}}) {
+    SCOPED_TRACE(c.name);
+    root.Put("My Documents/clients.FD", c.data);
+    root.Put("My Documents/clients.DIR", c.index);
+    root.Put("My Documents/clients.DIR.jnl", "");
+    SharedProgram p(root.path());
+    EXPECT_EQ(p.Open(), c.open);
+    if (c.open == 0) {
+      // The new record goes after the partial one.
+      ASSERT_EQ(p.Insert("K5", "five"), 0);
+      EXPECT_EQ(CurrentRecordNumber(p.rt(), kShared), 5u);
+      EXPECT_EQ(root.Get("My Documents/clients.FD").substr(64 * 4, 4), "torn")
+          << "the partial record stays where it was";
+      EXPECT_EQ(p.Close(), 0);
+    } else {
+      EXPECT_FALSE(IsFileOpen(p.rt(), kShared));
+      EXPECT_EQ(root.Get("My Documents/clients.DIR"), c.index) << "a damaged index is never written";
+    }
+  }
+
+  // Cut short while open: reads fail with 136, the close does not write an
+  // index that names records the file no longer has.
+  root.Put("My Documents/clients.FD", data);
+  root.Put("My Documents/clients.DIR", index);
+  auto p = Start();
+  ASSERT_EQ(p->Insert("K0", "zero"), 0);
+  const std::string before = root.Get("My Documents/clients.DIR");
+  std::filesystem::resize_file(root / "My Documents/clients.FD", 64);
+  EXPECT_EQ(Navigate(p->rt(), kShared, navflag::kBottom), rc::kDiskReadError);
+  EXPECT_EQ(p->Insert("K9", "nine"), rc::kDiskIo) << "no write on an index the file outgrew";
+  EXPECT_EQ(p->Close(), rc::kDiskIo);
+  EXPECT_EQ(root.Get("My Documents/clients.DIR"), before);
+  SharedProgram check(root.path());
+  EXPECT_NE(check.Faults(), "") << "check reports the lost records";
+}
+
 // Runs `body` in a child process, which ends with its result as exit
 // status (0 for success).
 pid_t Fork(const std::function<int()>& body) {
