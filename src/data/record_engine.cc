@@ -38,7 +38,10 @@ Code Use(Runtime& rt, std::uint16_t f, bool need_index, OpenFile* out) {
     return rc::kFileNotInit;
   out->length = RecordLength(rt, out->f);
   if (out->length == 0) return rc::kFileNotInit;
-  if (need_index && !out->slot->index.loaded()) return rc::kIndexCmdError;
+  // An index given up after a failed replay is loaded again by the
+  // operation's access (data/shared_index.h).
+  const bool reloadable = out->slot->journal.open() && out->slot->index.stream != kNoStream;
+  if (need_index && !out->slot->index.loaded() && !reloadable) return rc::kIndexCmdError;
   return rc::kOk;
 }
 
@@ -334,6 +337,7 @@ Code FindBody(Runtime& rt, std::uint16_t f, std::uint16_t k, TextValue text, std
   if (!KeyValid(of, k)) return rc::kDataOutBound;
   AccessScope access(rt, of.f, of.slot, Access::kRead);
   if (access.code()) return access.code();
+  if (!of.index().loaded()) return rc::kIndexCmdError;
   of.slot->lost_record = kNoRecord;
   ResultMark mark(rt.results());
   // The text may be a view of the record buffer, which the reads change.
@@ -523,6 +527,10 @@ SearchResult SearchBody(Runtime& rt, std::uint16_t f, std::uint16_t k, TextValue
   if ((out.code = Use(rt, f, true, &of)) != rc::kOk) return out;
   AccessScope access(rt, of.f, of.slot, Access::kRead);
   if ((out.code = access.code()) != rc::kOk) return out;
+  if (!of.index().loaded()) {
+    out.code = rc::kIndexCmdError;
+    return out;
+  }
   ResultMark mark(rt.results());
   TextValue sought = rt.results().PushCopy(text);
   if (sought.missing()) {
@@ -813,8 +821,28 @@ Code DeleteRecord(Runtime& rt, std::uint16_t f, std::uint16_t flags) {
   return mark.Release(rc::kOk);
 }
 
+namespace {
+
+Code ReplayInto(Runtime& rt, std::uint16_t f, const std::uint32_t* records, std::uint32_t count);
+
+}  // namespace
+
 Code ReplayRecords(Runtime& rt, std::uint16_t f, const std::uint32_t* records,
                    std::uint32_t count) {
+  Code c = ReplayInto(rt, f, records, count);
+  if (c != rc::kOk && c != rc::kDataOutBound && c != rc::kFileNotInit && c != rc::kIndexCmdError) {
+    // The lists are half replayed: they are given up, so that nothing is
+    // saved from them and the next operation loads the index again.
+    OpenFiles::Slot* slot = FileSlot(rt, f);
+    if (slot) (void)ReleaseIndex(rt, &slot->index);
+  }
+  return c;
+}
+
+namespace {
+
+Code ReplayInto(Runtime& rt, std::uint16_t f, const std::uint32_t* records,
+                std::uint32_t count) {
   // Also used while the file is being opened, before its mode is stored.
   OpenFile of;
   of.f = f;
@@ -914,6 +942,8 @@ Code ReplayRecords(Runtime& rt, std::uint16_t f, const std::uint32_t* records,
   if (fingerprint() == before) index.changed = was_changed;
   return mark.Release(rc::kOk);
 }
+
+}  // namespace
 
 Code CheckIndexSample(Runtime& rt, std::uint16_t f) {
   constexpr std::uint32_t kSamples = 32;

@@ -117,7 +117,9 @@ SearchResult Search(Runtime& rt, std::uint16_t f, std::uint16_t k, TextValue tex
 // holds it: a record marked deleted goes on the free list, a live one into
 // every key's list after the records with an equal key, and a number
 // beyond the data file nowhere.  Replaying a record that did not change
-// leaves the lists sorted as they were.  0, or 136 / 145 / 130.
+// leaves the lists sorted as they were.  0, or 136 / 145 / 130; after a
+// failure part-way the index is given back (not loaded), so that nothing
+// is saved from half-replayed lists and the next operation loads it again.
 [[nodiscard]] Code ReplayRecords(Runtime& rt, std::uint16_t f, const std::uint32_t* records,
                                  std::uint32_t count);
 
