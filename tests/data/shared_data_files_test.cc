@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "data/index_rebuild.h"
+#include "data/save_phase.h"
 #include "data_files_fixture.h"
 #include "shared_program.h"
 
@@ -101,6 +102,50 @@ TEST_F(SharedDataFiles, AChangeOverAnotherProgramsChangeIsRefused) {
     EXPECT_EQ(b.Close(), 0);
     SharedProgram check(folder.path());
     EXPECT_EQ(check.Faults(), "");
+  }
+}
+
+// Counts what the save phase asks of the relational updates.
+class CountingUpdates final : public RelationalUpdates {
+ public:
+  TextValue Collect(Runtime& rt, std::uint16_t, TextValue) override {
+    return rt.results().PushCopy("u"_tv);
+  }
+  Code Apply(Runtime&, std::uint16_t, TextValue) override {
+    ++applied;
+    return 0;
+  }
+  Code Undo(Runtime&, std::uint16_t, TextValue) override {
+    ++undone;
+    return 0;
+  }
+  TextValue Evaluate(Runtime& rt, std::uint16_t, TextValue) override {
+    return rt.results().PushCopy(""_tv);
+  }
+  int applied = 0, undone = 0;
+};
+
+TEST_F(SharedDataFiles, TheSavePhaseStopsAtAConcurrentChange) {
+  for (std::uint16_t operation : {std::uint16_t{savebit::kSave | savebit::kUndoUpdates |
+                                                savebit::kApplyUpdates},
+                                  std::uint16_t{savebit::kDelete | savebit::kUndoUpdates}}) {
+    SCOPED_TRACE(operation);
+    TempFolder folder;
+    PutSharedDictionary(folder);
+    SharedProgram a(folder.path()), b(folder.path());
+    ASSERT_LE(a.Open(), recstat::kEndOfFile);
+    ASSERT_LE(b.Open(), recstat::kEndOfFile);
+    CountingUpdates updates;
+    SetRelationalUpdates(a.rt(), &updates);
+    ASSERT_EQ(a.Insert("K001", "first"), 0);
+    ASSERT_EQ(a.Find("K001"), 0);
+    ASSERT_EQ(b.Change("K001", 2, "theirs"), 0);
+    ASSERT_EQ(SetField(a.rt(), kShared, 2, "ours"_tv), 0);
+    EXPECT_EQ(SavePhase(a.rt(), operation, kShared, "1"_tv, ""_tv), recstat::kConcurrentChange);
+    EXPECT_EQ(updates.applied + updates.undone, 0) << "no update for a refused save";
+    ASSERT_EQ(b.Find("K001"), 0);
+    EXPECT_EQ(b.Field(2), "theirs");
+    SetRelationalUpdates(a.rt(), nullptr);
   }
 }
 
