@@ -337,6 +337,34 @@ TEST_F(SharedDataFiles, WritersRunningAtOnceLoseNothing) {
   EXPECT_EQ(p.Field(3), std::to_string(kWriters * kIncrements)) << "no increment was lost";
 }
 
+// A program killed right after it reused a freed record: the next
+// program's insert must not write over that record, and nothing is lost.
+TEST_F(SharedDataFiles, AKilledProgramsReusedRecordIsNotWrittenOver) {
+  {
+    auto p = Start();
+    for (const char* code : {"A", "B", "C"}) ASSERT_EQ(p->Insert(code, code), 0);
+    ASSERT_EQ(p->Delete("B"), 0);
+    ASSERT_EQ(p->Close(), 0);
+  }
+  pid_t pid = Fork([&]() {
+    SharedProgram p(root.path());
+    if (!p.ready() || p.Open() > recstat::kEndOfFile || p.Insert("D", "D") != 0) return 1;
+    if (CurrentRecordNumber(p.rt(), kShared) != 1) return 2;  // B's freed record
+    kill(getpid(), SIGKILL);
+    return 3;
+  });
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFSIGNALED(status)) << status;
+  {
+    auto p = Start();
+    ASSERT_EQ(p->Insert("E", "E"), 0);
+    EXPECT_EQ(CurrentRecordNumber(p->rt(), kShared), 3u);
+    ASSERT_EQ(p->Close(), 0);
+  }
+  ExpectFile({{"A", "A"}, {"C", "C"}, {"D", "D"}, {"E", "E"}});
+}
+
 // Writers report each operation once it returned; they are killed at
 // random moments.  Everything reported is there (the one operation under
 // way may be there or not), the files check clean before and after the
