@@ -111,9 +111,10 @@ bool RecordsIn(Runtime& rt, const OpenFile& of, bool count_partial, std::uint32_
 // index names records it no longer has.  Writes are then refused (130,
 // recorded under DataFile with the data file's name), so nothing is
 // written on the strength of that index.
-Code RefuseWhenCut(Runtime& rt, const OpenFile& of) {
+Code RefuseWhenCut(Runtime& rt, const OpenFile& of, std::uint32_t* data_size = nullptr) {
   std::uint32_t size = 0;
   if (!DataStreamSize(rt, of.control().data_stream, &size)) return rc::kDiskReadError;
+  if (data_size) *data_size = size;
   OpenFiles::Slot& slot = *of.slot;
   if (size >= slot.data_size_seen) {
     slot.data_size_seen = size;
@@ -559,7 +560,8 @@ Code InsertRecord(Runtime& rt, std::uint16_t f) {
   AccessScope access(rt, of.f, of.slot, Access::kWrite);
   if (access.code()) return access.code();
   if (!of.index().loaded()) return rc::kIndexCmdError;
-  if (Code c = RefuseWhenCut(rt, of)) return c;
+  std::uint32_t data_size = 0;
+  if (Code c = RefuseWhenCut(rt, of, &data_size)) return c;
   of.slot->lost_record = kNoRecord;
   FileIndex& index = of.index();
   ResultMark mark(rt.results());
@@ -595,10 +597,11 @@ Code InsertRecord(Runtime& rt, std::uint16_t f) {
   if (index.n >= index.key_room || index.n == 0xFFFFFFFE) {
     if (Code c = MakeRoom(rt, of, true)) return mark.Release(c);
   }
-  if (!reused && !RecordsIn(rt, of, true, &r)) {
+  if (!reused) {
     // A new record goes after everything in the data file (also after
-    // records that a crashed run wrote but never indexed).
-    return mark.Release(rc::kDiskReadError);
+    // records that a crashed run wrote but never indexed, and after a
+    // partial last record).
+    r = data_size / of.length + (data_size % of.length ? 1 : 0);
   }
   if (Code c = NoteChange(rt, of.slot, r)) return mark.Release(c);
 
