@@ -130,13 +130,13 @@ Code ReadJournalEntries(IndexJournal& journal, std::uint32_t from,
 bool JournalUnchanged(IndexJournal& journal, std::uint32_t generation, std::uint32_t slot) {
   const std::uint64_t end = kJournalHeaderBytes + 4ull * (slot + 1);
   if (!ViewCovers(journal, end)) return false;
-  std::atomic_thread_fence(std::memory_order_seq_cst);
+  std::atomic_thread_fence(std::memory_order_acquire);
   unsigned char header[kJournalHeaderBytes], word[4];
   if (!journal.view->Copy(0, header, sizeof header) || !journal.view->Copy(end - 4, word, 4)) {
     journal.view_valid = 0;
     return false;
   }
-  std::atomic_thread_fence(std::memory_order_seq_cst);
+  std::atomic_thread_fence(std::memory_order_acquire);
   static const unsigned char kZeros[4] = {};
   bool known = std::memcmp(header, kMagic, 4) == 0 ||
                (generation == 0 && std::memcmp(header, kZeros, 4) == 0);

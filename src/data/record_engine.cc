@@ -220,13 +220,18 @@ Code MakeRoom(Runtime& rt, const OpenFile& of, bool keys) {
                    keys ? index.free_room : RoomAfter(index.free_room, index.f));
 }
 
-// 64-bit FNV-1a of a record image.
+// A 64-bit hash of a record image, eight bytes at a step (every read by
+// navigation takes one, so it must cost little).
 std::uint64_t RecordHash(const char* p, std::uint16_t n) {
-  std::uint64_t h = 14695981039346656037ull;
-  for (std::uint16_t i = 0; i < n; ++i) {
-    h ^= static_cast<unsigned char>(p[i]);
-    h *= 1099511628211ull;
+  std::uint64_t h = 14695981039346656037ull ^ n;
+  std::uint16_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p + i, 8);
+    h = (h ^ w) * 0x9E3779B97F4A7C15ull;
+    h ^= h >> 29;
   }
+  for (; i < n; ++i) h = (h ^ static_cast<unsigned char>(p[i])) * 1099511628211ull;
   return h;
 }
 
