@@ -370,7 +370,7 @@ TEST_F(SharedDataFiles, AKilledProgramsReusedRecordIsNotWrittenOver) {
 // way may be there or not), the files check clean before and after the
 // next open, and a rebuild gives the same records.
 TEST_F(SharedDataFiles, KilledWritersLoseNothingTheyReported) {
-  constexpr int kWriters = 3, kRounds = 6;
+  const int kWriters = 3, kRounds = FuzzRounds(6);
   std::mt19937 rng(FuzzSeed(7));
   std::map<std::string, std::string> want;
   for (int round = 0; round < kRounds; ++round) {
