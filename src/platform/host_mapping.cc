@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <sys/mman.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 
@@ -12,8 +13,9 @@ namespace vendalo {
 namespace {
 
 // The copy under way on this thread, if any: a SIGBUS inside it jumps
-// back to its start.
-thread_local sigjmp_buf* guard = nullptr;
+// back to its start.  Volatile: the handler reads it, so the stores around
+// the copy must not be left out.
+thread_local sigjmp_buf* volatile guard = nullptr;
 struct sigaction previous_action;
 
 void OnBusError(int sig, siginfo_t* info, void* context) {
@@ -51,13 +53,15 @@ class HostMapping final : public FileMapping {
   bool Copy(std::uint64_t pos, void* to, std::size_t n) const override {
     if (pos > size_ || n > size_ - pos) return false;
     sigjmp_buf here;
-    sigjmp_buf* outer = guard;
+    sigjmp_buf* volatile outer = guard;
     if (sigsetjmp(here, 0) != 0) {
       guard = outer;
       return false;
     }
     guard = &here;
+    std::atomic_signal_fence(std::memory_order_seq_cst);  // the copy stays inside the guard
     std::memcpy(to, base_ + pos, n);
+    std::atomic_signal_fence(std::memory_order_seq_cst);
     guard = outer;
     return true;
   }

@@ -267,8 +267,11 @@ TEST_F(SharedDataFiles, DamagedFilesGiveClearCodes) {
   root.Put("My Documents/clients.DIR", index);
   auto p = Start();
   ASSERT_EQ(p->Insert("K0", "zero"), 0);
+  for (int i = 100; i < 300; ++i) ASSERT_EQ(p->Insert("K" + std::to_string(i), "n"), 0);
   const std::string before = root.Get("My Documents/clients.DIR");
   std::filesystem::resize_file(root / "My Documents/clients.FD", 64);
+  // Records in pages that are gone, and in the page that is left.
+  EXPECT_EQ(p->Find("K299"), rc::kDiskReadError);
   EXPECT_EQ(Navigate(p->rt(), kShared, navflag::kBottom), rc::kDiskReadError);
   EXPECT_EQ(p->Insert("K9", "nine"), rc::kDiskIo) << "no write on an index the file outgrew";
   EXPECT_EQ(p->Close(), rc::kDiskIo);
