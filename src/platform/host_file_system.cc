@@ -334,8 +334,11 @@ PlatformError HostFileSystem::Open(std::string_view name, unsigned mode,
   int fd = open(h.path.c_str(), flags, 0666);
   if (fd < 0 && errno == EEXIST && !(mode & kExclusive) && !h.exists) {
     // Another program created it between the lookup and the open: open
-    // the file it made, as if it had been there.
-    return Open(name, mode, file);
+    // the file it made, as if it had been there (once; no creation now).
+    std::unique_ptr<File> made;
+    PlatformError e = Open(name, mode & ~kCreate, &made);
+    if (e == perr::kOk) *file = std::move(made);
+    return e == perr::kNotFound ? perr::kAlreadyExists : e;
   }
   if (fd < 0) {
     if (errno == ENOENT) return perr::kPathNotFound;  // the folder is missing
