@@ -119,6 +119,33 @@ Code LoadFileIndex(Runtime& rt, std::uint16_t f, OpenFiles::Slot* slot) {
   return LoadIndex(rt, &slot->index, KeyCount(rt, f), size / length);
 }
 
+// Loads the index of an open.  With a journal this happens under its
+// lock, and the journal is replayed: what killed programs left behind is
+// recovered here.  An index of the right shape may still belong to
+// another data file, so a sample of it is checked against the records
+// (while nobody changes them).
+Code LoadIndexAtOpen(Runtime& rt, std::uint16_t f, OpenFiles::Slot* slot) {
+  if (!slot->journal.open()) {
+    Code c = LoadFileIndex(rt, f, slot);
+    return c ? c : CheckIndexSample(rt, f);
+  }
+  AccessScope access(rt, f, slot, Access::kRead);
+  Code c = access.code();
+  if (c == rc::kOk && !slot->index.loaded()) c = rc::kDiskIo;
+  return c ? c : CheckIndexSample(rt, f);
+}
+
+// Writes the index of an open at close or commit when it changed.  With a
+// journal the others' changes are taken in first, under the exclusive
+// lock, so that the index written is everyone's; a failure leaves the
+// journal as it is, and the next open recovers from it.
+Code SaveIndexOfOpen(Runtime& rt, std::uint16_t f, OpenFiles::Slot* slot) {
+  if (!slot->journal.open()) return SaveIndex(rt, &slot->index, slot->index_file());
+  AccessScope access(rt, f, slot, Access::kWrite);
+  if (Code c = access.code()) return c;
+  return FoldJournal(rt, f, slot, false);
+}
+
 }  // namespace
 
 OpenFiles::Slot* FileSlot(Runtime& rt, std::uint16_t f) {
@@ -197,21 +224,7 @@ Code OpenDataFile(Runtime& rt, std::uint16_t f, std::uint8_t mode) {
   }
   if (!(mode & openmode::kNoIndex)) {
     Code c = OpenDataStream(rt, index_name, DataOpen::kReadWrite, &slot->index.stream);
-    if (c == rc::kOk) {
-      if (slot->journal.open()) {
-        // Loads the index under the journal's lock and replays the
-        // journal: what killed programs left behind is recovered here.
-        AccessScope access(rt, f, slot, Access::kRead);
-        c = access.code();
-        if (c == rc::kOk && !slot->index.loaded()) c = rc::kDiskIo;
-        // An index of the right shape may still belong to another data
-        // file; the records are looked at while nobody changes them.
-        if (c == rc::kOk) c = CheckIndexSample(rt, f);
-      } else {
-        c = LoadFileIndex(rt, f, slot);
-        if (c == rc::kOk) c = CheckIndexSample(rt, f);
-      }
-    }
+    if (c == rc::kOk) c = LoadIndexAtOpen(rt, f, slot);
     if (c) {
       c = IndexFailure(rt, c, index_name);
       Abandon(rt, f, slot);
@@ -237,16 +250,7 @@ Code CloseDataFile(Runtime& rt, std::uint16_t f) {
   }
   Code result = rc::kOk;
   if (slot->index.loaded()) {
-    if (slot->journal.open()) {
-      // Takes in the others' changes first, so that the index written is
-      // everyone's.  A failure leaves the journal as it is: the next open
-      // recovers from it.
-      AccessScope access(rt, f, slot, Access::kWrite);
-      result = access.code();
-      if (result == rc::kOk) result = FoldJournal(rt, f, slot, false);
-    } else {
-      result = SaveIndex(rt, &slot->index, slot->index_file());
-    }
+    result = SaveIndexOfOpen(rt, f, slot);
     (void)ReleaseIndex(rt, &slot->index);
   }
   (void)CloseDataStream(rt, slot->control.data_stream);
@@ -298,11 +302,8 @@ Code CommitDataFile(Runtime& rt, std::uint16_t f, Code code) {
   Code c = rc::kOk;
   if (slot->index.loaded()) {
     std::uint32_t position = slot->index.position;
-    AccessScope access(rt, f, slot, Access::kWrite);
-    c = access.code();
-    if (c == rc::kOk)
-      c = slot->journal.open() ? FoldJournal(rt, f, slot, false)
-                               : SaveIndex(rt, &slot->index, slot->index_file());
+    AccessScope access(rt, f, slot, Access::kWrite);  // held while the index is read back
+    c = SaveIndexOfOpen(rt, f, slot);
     if (c == rc::kOk) {
       c = LoadFileIndex(rt, f, slot);
       if (c) c = IndexFailure(rt, c, slot->index_file());
