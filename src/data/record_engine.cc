@@ -1,6 +1,8 @@
 #include "data/record_engine.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "core/error_record.h"
 #include "core/result_stack.h"
@@ -10,163 +12,75 @@
 #include "data/dictionary.h"
 #include "data/index_file.h"
 #include "data/open_files.h"
+#include "data/record_access.h"
 #include "data/record_buffer.h"
+#include "data/shared_index.h"
+#include "data/stream_table.h"
+#include "platform/file_system.h"
 
 namespace vendalo {
 
 namespace {
 
-// An open file as the operations below use it.
-struct OpenFile {
-  std::uint16_t f = 0;
-  OpenFiles::Slot* slot = nullptr;
-  std::uint16_t length = 0;  // record length
-  FileIndex& index() const { return slot->index; }
-  ControlRecord& control() const { return slot->control; }
-};
+using namespace engine;
 
-Code Use(Runtime& rt, std::uint16_t f, bool need_index, OpenFile* out) {
-  out->f = f == 0 ? CurrentFile(rt) : f;
-  out->slot = FileSlot(rt, out->f);
-  if (!out->slot) return rc::kDataOutBound;
-  if (out->slot->control.mode == 0 || out->slot->control.data_stream == kNoStream)
-    return rc::kFileNotInit;
-  out->length = RecordLength(rt, out->f);
-  if (out->length == 0) return rc::kFileNotInit;
-  if (need_index && !out->slot->index.loaded()) return rc::kIndexCmdError;
-  return rc::kOk;
-}
-
-// Reads record r into `into` (length bytes); 0 or 136.
-Code ReadRaw(Runtime& rt, const OpenFile& of, std::uint32_t r, char* into) {
-  std::uint64_t pos = static_cast<std::uint64_t>(r) * of.length;
-  if (pos + of.length > 0xFFFFFFFFull) return rc::kDiskReadError;
-  std::uint32_t got = 0;
-  ReadDataAt(rt, of.control().data_stream, static_cast<std::uint32_t>(pos), into, of.length, &got);
-  return got == of.length ? rc::kOk : rc::kDiskReadError;
-}
-
-Code WriteRaw(Runtime& rt, const OpenFile& of, std::uint32_t r, const char* from) {
-  std::uint64_t pos = static_cast<std::uint64_t>(r) * of.length;
-  if (pos + of.length <= 0xFFFFFFFFull &&
-      WriteDataAt(rt, of.control().data_stream, static_cast<std::uint32_t>(pos), from, of.length))
-    return rc::kOk;
-  return RecordError(rt, 1, module::kDataFile, rc::kDiskWriteError, rc::kDiskWriteError);
-}
-
-// Records in the data file, whole ones only (floor) or counting a partial
-// last one (ceil); false when the size cannot be had.
-bool RecordsIn(Runtime& rt, const OpenFile& of, bool count_partial, std::uint32_t* records) {
+// Data files only grow while programs follow the journal's rules: one that
+// is shorter than this program saw it was cut by another program, and the
+// index names records it no longer has.  Writes are then refused (130,
+// recorded under DataFile with the data file's name), so nothing is
+// written on the strength of that index.
+Code RefuseWhenCut(Runtime& rt, const OpenFile& of, std::uint32_t* data_size = nullptr) {
   std::uint32_t size = 0;
-  if (!DataStreamSize(rt, of.control().data_stream, &size)) return false;
-  *records = size / of.length + (count_partial && size % of.length ? 1 : 0);
-  return true;
-}
-
-// Compares a key text with the key values of records read from the data
-// file.  The scratch buffers are temporaries above the caller's mark.
-class KeyProbe {
- public:
-  KeyProbe(Runtime& rt, const OpenFile& of, const KeyDescriptor& key, TextValue text)
-      : rt_(rt), of_(of), key_(key), text_(text) {
-    TextValue r = rt.results().PushBytes(of.length, ' ');
-    record_ = r.present() ? rt.results().TopData() : nullptr;
-    TextValue k = rt.results().PushBytes(key.total_length(), ' ');
-    keybuf_ = k.present() ? rt.results().TopData() : nullptr;
-  }
-  bool usable() const { return record_ && keybuf_; }
-
-  // *cmp: <0, 0 or >0 as the text is below, equal to (over its length) or
-  // above record r's key value.  0 or 136.
-  Code Compare(std::uint32_t r, int* cmp) {
-    if (Code c = ReadRaw(rt_, of_, r, record_)) return c;
-    std::uint16_t n = CutKeyValue(key_, TextValue(record_, of_.length), keybuf_);
-    std::uint16_t common = text_.size() < n ? text_.size() : n;
-    int d = common ? std::memcmp(text_.data(), keybuf_, common) : 0;
-    if (d == 0 && text_.size() > n) d = 1;  // the key value is shorter than the text
-    *cmp = d;
+  if (!DataStreamSize(rt, of.control().data_stream, &size)) return rc::kDiskReadError;
+  if (data_size) *data_size = size;
+  OpenFiles::Slot& slot = *of.slot;
+  if (size >= slot.data_size_seen) {
+    slot.data_size_seen = size;
     return rc::kOk;
   }
-
-  // The first place in list[0..count) whose key is not below the text
-  // (upper = false), or is above it (upper = true).
-  Code Bound(const std::uint32_t* list, std::uint32_t count, bool upper, std::uint32_t* place) {
-    std::uint32_t low = 0, high = count;
-    while (low < high) {
-      std::uint32_t middle = low + (high - low) / 2;
-      int cmp = 0;
-      if (Code c = Compare(list[middle], &cmp)) return c;
-      if (cmp > 0 || (upper && cmp == 0)) {
-        low = middle + 1;
-      } else {
-        high = middle;
-      }
-    }
-    *place = low;
-    return rc::kOk;
-  }
-
- private:
-  Runtime& rt_;
-  const OpenFile& of_;
-  const KeyDescriptor& key_;
-  TextValue text_;
-  char* record_ = nullptr;
-  char* keybuf_ = nullptr;
-};
-
-// Finds record r in key list k whose key value (as it stands in the data
-// file) is `value`: the equal run is located by bisection and scanned for
-// r; when r is not in it (the value was not r's), the whole list is
-// walked.  *place = count when r is not in the list at all.
-Code LocateEntry(Runtime& rt, const OpenFile& of, std::uint16_t k, std::uint32_t count,
-                 const KeyDescriptor& key, TextValue value, std::uint32_t r,
-                 std::uint32_t* place) {
-  ResultMark mark(rt.results());
-  KeyProbe probe(rt, of, key, value);
-  if (!probe.usable()) return mark.Release(rc::kOutOfMemory);
-  const std::uint32_t* list = of.index().key_list(k);
-  std::uint32_t first = 0, end = 0;
-  if (Code c = probe.Bound(list, count, false, &first)) return mark.Release(c);
-  if (Code c = probe.Bound(list, count, true, &end)) return mark.Release(c);
-  for (std::uint32_t i = first; i < end; ++i) {
-    if (list[i] == r) {
-      *place = i;
-      return mark.Release(rc::kOk);
-    }
-  }
-  *place = FindEntry(of.index(), k, count, r);
-  return mark.Release(rc::kOk);
+  (void)RecordError(rt, 1, module::kDataFile, rc::kDiskIo, rc::kDiskIo);
+  (void)SetErrorDetail(rt, rc::kDiskIo, slot.data_file());
+  return rc::kDiskIo;
 }
 
-// Where a record with key value `value` goes in key list k: after the last
-// equal entry.
-Code PlaceFor(Runtime& rt, const OpenFile& of, std::uint16_t k, std::uint32_t count,
-              const KeyDescriptor& key, TextValue value, std::uint32_t* place) {
-  ResultMark mark(rt.results());
-  KeyProbe probe(rt, of, key, value);
-  if (!probe.usable()) return mark.Release(rc::kOutOfMemory);
-  return mark.Release(probe.Bound(of.index().key_list(k), count, true, place));
-}
-
-// Saves the index and loads it again, so that its lists get new room.
-Code MakeRoom(Runtime& rt, const OpenFile& of) {
+// Gives a full list more room: the index is written (which also folds
+// the journal) and its lists move to a bigger block.
+Code MakeRoom(Runtime& rt, const OpenFile& of, bool keys) {
   FileIndex& index = of.index();
-  std::uint32_t position = index.position;
-  if (Code c = SaveIndex(rt, &index, of.slot->index_file())) return c;
-  std::uint32_t records = 0;
-  if (!RecordsIn(rt, of, false, &records)) return rc::kDiskIo;
-  if (Code c = LoadIndex(rt, &index, index.key_count, records)) return c;
-  index.position = position;
-  return rc::kOk;
+  if (Code c = FoldJournal(rt, of.f, of.slot, false)) return c;
+  return GrowIndex(rt, &index, keys ? RoomAfter(index.key_room, index.n) : index.key_room,
+                   keys ? index.free_room : RoomAfter(index.free_room, index.f));
 }
 
-// The key value of `record` for key k, as a temporary.
-TextValue KeyOf(Runtime& rt, const KeyDescriptor& key, TextValue record) {
-  TextValue slot = rt.results().PushBytes(key.total_length(), ' ');
-  if (slot.missing()) return slot;
-  char* p = rt.results().TopData();
-  return TextValue(p, CutKeyValue(key, record, p));
+// A 64-bit hash of a record image, eight bytes at a step (every read by
+// navigation takes one, so it must cost little).
+std::uint64_t RecordHash(const char* p, std::uint16_t n) {
+  std::uint64_t h = 14695981039346656037ull ^ n;
+  std::uint16_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p + i, 8);
+    h = (h ^ w) * 0x9E3779B97F4A7C15ull;
+    h ^= h >> 29;
+  }
+  for (; i < n; ++i) h = (h ^ static_cast<unsigned char>(p[i])) * 1099511628211ull;
+  return h;
+}
+
+void Seen(const OpenFile& of, std::uint32_t r, const char* image) {
+  of.slot->seen_record = r;
+  of.slot->seen_hash = RecordHash(image, of.length);
+}
+
+// True when record r as it stands in the data file (`disk`) is neither the
+// saved half of the buffer nor what this program last read or wrote
+// there: another program changed or deleted it meanwhile.
+bool ChangedElsewhere(Runtime& rt, const OpenFile& of, std::uint32_t r, const char* disk) {
+  if (of.slot->lost_record != kNoRecord) return true;
+  if (!of.slot->journal.open()) return false;
+  TextValue saved = RecordView(rt, of.f, half::kSaved);
+  if (saved.size() == of.length && std::memcmp(saved.data(), disk, of.length) == 0) return false;
+  return !(of.slot->seen_record == r && of.slot->seen_hash == RecordHash(disk, of.length));
 }
 
 // Both halves from one record image.
@@ -186,7 +100,10 @@ Code ReadInto(Runtime& rt, const OpenFile& of, std::uint32_t r, int into) {
   if (buf.missing()) return mark.Release(buf.code());
   char* p = rt.results().TopData();
   if (Code c = ReadRaw(rt, of, r, p)) return mark.Release(c);
-  if (into == half::kBoth) return mark.Release(LoadBoth(rt, of, p));
+  if (into == half::kBoth) {
+    Seen(of, r, p);
+    return mark.Release(LoadBoth(rt, of, p));
+  }
   return mark.Release(SetRecord(rt, of.f, into == half::kSaved ? half::kSaved : half::kCurrent,
                                 TextValue(p, of.length)));
 }
@@ -243,11 +160,15 @@ SearchResult SearchIn(Runtime& rt, const OpenFile& of, std::uint16_t k, TextValu
   return out;
 }
 
-Code FindImpl(Runtime& rt, std::uint16_t f, std::uint16_t k, TextValue text, std::uint16_t flags,
+Code FindBody(Runtime& rt, std::uint16_t f, std::uint16_t k, TextValue text, std::uint16_t flags,
               bool read_found) {
   OpenFile of;
   if (Code c = Use(rt, f, true, &of)) return c;
   if (!KeyValid(of, k)) return rc::kDataOutBound;
+  AccessScope access(rt, of.f, of.slot, Access::kRead);
+  if (access.code()) return access.code();
+  if (!of.index().loaded()) return rc::kIndexCmdError;
+  of.slot->lost_record = kNoRecord;
   ResultMark mark(rt.results());
   // The text may be a view of the record buffer, which the reads change.
   TextValue sought = rt.results().PushCopy(text);
@@ -270,6 +191,30 @@ Code FindImpl(Runtime& rt, std::uint16_t f, std::uint16_t k, TextValue text, std
   return mark.Release(s.status);
 }
 
+// The slot of file f (0: the current file) for ReadWithoutLock; null when
+// there is none (the body then reports why).
+OpenFiles::Slot* ReadSlot(Runtime& rt, std::uint16_t f) {
+  std::uint16_t file = f == 0 ? CurrentFile(rt) : f;
+  if (file == 0 || file > FileCount(rt)) return nullptr;
+  OpenFiles::Slot* slot = rt.store<OpenFiles>().slot(file);
+  return slot->control.mode != 0 ? slot : nullptr;
+}
+
+Code FindImpl(Runtime& rt, std::uint16_t f, std::uint16_t k, TextValue text, std::uint16_t flags,
+              bool read_found) {
+  // The text may be a view of the record buffer, which a first try changes.
+  ResultMark mark(rt.results());
+  TextValue sought = rt.results().PushCopy(text);
+  if (sought.missing()) return mark.Release(sought.code());
+  return mark.Release(ReadWithoutLock(rt, ReadSlot(rt, f), [&] {
+    return FindBody(rt, f, k, sought, flags, read_found);
+  }));
+}
+
+Code NavigateBody(Runtime& rt, std::uint16_t f, std::uint16_t flags);
+SearchResult SearchBody(Runtime& rt, std::uint16_t f, std::uint16_t k, TextValue text,
+                        Equal which);
+
 }  // namespace
 
 Code ReadRecord(Runtime& rt, std::uint16_t f, std::uint32_t r, int into) {
@@ -287,7 +232,25 @@ Code WriteRecord(Runtime& rt, std::uint16_t f, std::uint32_t r) {
   ResultMark mark(rt.results());
   TextValue copy = rt.results().PushCopy(current);
   if (copy.missing()) return mark.Release(copy.code());
-  return mark.Release(WriteRaw(rt, of, r, copy.data()));
+  AccessScope access(rt, of.f, of.slot, Access::kWrite);
+  if (access.code()) return mark.Release(access.code());
+  if (Code c = NoteChange(rt, of.slot, r)) return mark.Release(c);
+  Code c = WriteRaw(rt, of, r, copy.data());
+  if (c == rc::kOk) {
+    Seen(of, r, copy.data());
+    // The index follows the record's keys, as every other program's does.
+    if (of.slot->index.loaded()) {
+      std::uint32_t current = CurrentRecordNumber(rt, of.f);
+      c = ReplayRecords(rt, of.f, &r, 1);
+      std::uint16_t k = of.control().current_key;
+      if (current != kNoRecord && KeyValid(of, k)) {
+        std::uint32_t at = FindEntry(of.index(), k, of.index().n, current);
+        if (at < of.index().n) of.index().position = at;
+      }
+    }
+  }
+  CommitChange(of.slot);
+  return mark.Release(c);
 }
 
 std::uint32_t DataRecordCount(Runtime& rt, std::uint16_t f) {
@@ -307,8 +270,18 @@ std::uint32_t CurrentRecordNumber(Runtime& rt, std::uint16_t f) {
 }
 
 Code Navigate(Runtime& rt, std::uint16_t f, std::uint16_t flags) {
+  return ReadWithoutLock(rt, ReadSlot(rt, f), [&] { return NavigateBody(rt, f, flags); });
+}
+
+namespace {
+
+Code NavigateBody(Runtime& rt, std::uint16_t f, std::uint16_t flags) {
   OpenFile of;
   if (Code c = Use(rt, f, true, &of)) return c;
+  AccessScope access(rt, of.f, of.slot, Access::kRead);
+  if (access.code()) return access.code();
+  if (!of.index().loaded()) return rc::kIndexCmdError;
+  of.slot->lost_record = kNoRecord;
   FileIndex& index = of.index();
   std::uint16_t status;
   if (flags & navflag::kNew) {
@@ -360,10 +333,35 @@ Code Navigate(Runtime& rt, std::uint16_t f, std::uint16_t flags) {
   return status;
 }
 
+}  // namespace
+
 SearchResult Search(Runtime& rt, std::uint16_t f, std::uint16_t k, TextValue text, Equal which) {
+  ResultMark mark(rt.results());
+  TextValue sought = rt.results().PushCopy(text);
+  if (sought.missing()) {
+    SearchResult out;
+    out.code = sought.code();
+    return out;
+  }
+  SearchResult out = ReadWithoutLock(rt, ReadSlot(rt, f), [&] {
+    return SearchBody(rt, f, k, sought, which);
+  });
+  return out;
+}
+
+namespace {
+
+SearchResult SearchBody(Runtime& rt, std::uint16_t f, std::uint16_t k, TextValue text,
+                        Equal which) {
   SearchResult out;
   OpenFile of;
   if ((out.code = Use(rt, f, true, &of)) != rc::kOk) return out;
+  AccessScope access(rt, of.f, of.slot, Access::kRead);
+  if ((out.code = access.code()) != rc::kOk) return out;
+  if (!of.index().loaded()) {
+    out.code = rc::kIndexCmdError;
+    return out;
+  }
   ResultMark mark(rt.results());
   TextValue sought = rt.results().PushCopy(text);
   if (sought.missing()) {
@@ -374,6 +372,8 @@ SearchResult Search(Runtime& rt, std::uint16_t f, std::uint16_t k, TextValue tex
   if (!out.code && k != 0) of.index().position = out.position;
   return out;
 }
+
+}  // namespace
 
 Code Find(Runtime& rt, std::uint16_t f, std::uint16_t k, TextValue text, std::uint16_t flags) {
   return FindImpl(rt, f, k, text, flags, true);
@@ -388,25 +388,53 @@ Code InsertRecord(Runtime& rt, std::uint16_t f) {
   OpenFile of;
   if (Code c = Use(rt, f, true, &of)) return c;
   if (Code c = RefuseReadOnly(rt, of.f)) return c;
+  AccessScope access(rt, of.f, of.slot, Access::kWrite);
+  if (access.code()) return access.code();
+  if (!of.index().loaded()) return rc::kIndexCmdError;
+  std::uint32_t data_size = 0;
+  if (Code c = RefuseWhenCut(rt, of, &data_size)) return c;
+  of.slot->lost_record = kNoRecord;
   FileIndex& index = of.index();
-  if (index.n >= index.key_room || index.n == 0xFFFFFFFE) {
-    if (Code c = MakeRoom(rt, of)) return c;
-  }
   ResultMark mark(rt.results());
   TextValue record = RecordView(rt, of.f, half::kCurrent);
   if (record.missing()) return mark.Release(record.code());
   record = rt.results().PushCopy(record);
   if (record.missing()) return mark.Release(record.code());
 
-  std::uint32_t r;
-  const bool reused = index.f > 0;
-  if (reused) {
+  // A free number is taken only while its record is still marked deleted;
+  // one that holds data (written by a run that was stopped before its
+  // index caught up) is entered in the index instead, so it is never
+  // written over.
+  bool reused = false;
+  std::uint32_t r = kNoRecord;
+  while (index.f > 0 && !reused) {
     r = index.free_list()[index.f - 1];
-  } else if (!RecordsIn(rt, of, true, &r)) {
-    // A new record goes after everything in the data file (also after
-    // records that a crashed run wrote but never indexed).
-    return mark.Release(rc::kDiskReadError);
+    TextValue probe = rt.results().PushBytes(of.length, 255);
+    if (probe.missing()) return mark.Release(probe.code());
+    Code c = ReadRaw(rt, of, r, rt.results().TopData());
+    if (c == rc::kOk && rt.results().TopData()[0] == kDeletedMark) {
+      reused = true;
+      break;
+    }
+    if (c == rc::kOk) {
+      if (Code e = NoteChange(rt, of.slot, r)) return mark.Release(e);
+      if (Code e = ReplayRecords(rt, of.f, &r, 1)) return mark.Release(e);
+      CommitChange(of.slot);
+    } else {
+      --index.f;  // beyond the data file: not a record at all
+      index.changed = true;
+    }
   }
+  if (index.n >= index.key_room || index.n == 0xFFFFFFFE) {
+    if (Code c = MakeRoom(rt, of, true)) return mark.Release(c);
+  }
+  if (!reused) {
+    // A new record goes after everything in the data file (also after
+    // records that a crashed run wrote but never indexed, and after a
+    // partial last record).
+    r = data_size / of.length + (data_size % of.length ? 1 : 0);
+  }
+  if (Code c = NoteChange(rt, of.slot, r)) return mark.Release(c);
 
   // Enter the record in every key's list; on a failure take it out again.
   std::uint32_t places[0x100];
@@ -433,11 +461,14 @@ Code InsertRecord(Runtime& rt, std::uint16_t f) {
   if (c) {
     for (std::uint16_t k = done; k >= 1; --k) RemoveEntry(&index, k, index.n + 1, places[k - 1]);
     index.changed = was_changed;
+    CancelChange(of.slot);
     return mark.Release(c);
   }
   if (reused) --index.f;
   ++index.n;
   index.changed = true;
+  Seen(of, r, record.data());
+  CommitChange(of.slot);
 
   std::uint16_t status = recstat::kPositioned;
   std::uint16_t current = of.control().current_key;
@@ -466,6 +497,11 @@ Code SaveRecordChanges(Runtime& rt, std::uint16_t f) {
   if (Code c = Use(rt, f, true, &of)) return c;
   if (!RecordChanged(rt, of.f)) return rc::kOk;
   if (Code c = RefuseReadOnly(rt, of.f)) return c;
+  AccessScope access(rt, of.f, of.slot, Access::kWrite);
+  if (access.code()) return access.code();
+  if (!of.index().loaded()) return rc::kIndexCmdError;
+  if (Code c = RefuseWhenCut(rt, of)) return c;
+  if (of.slot->lost_record != kNoRecord) return recstat::kConcurrentChange;
   std::uint32_t r = CurrentRecordNumber(rt, of.f);
   if (r == kNoRecord) return recstat::kEndOfFile;
   FileIndex& index = of.index();
@@ -478,6 +514,8 @@ Code SaveRecordChanges(Runtime& rt, std::uint16_t f) {
   if (old.missing()) return mark.Release(old.code());
   char* old_bytes = rt.results().TopData();
   if (Code c = ReadRaw(rt, of, r, old_bytes)) return mark.Release(c);
+  if (ChangedElsewhere(rt, of, r, old_bytes)) return mark.Release(recstat::kConcurrentChange);
+  if (Code c = NoteChange(rt, of.slot, r)) return mark.Release(c);
 
   struct Move {
     std::uint16_t key;
@@ -526,12 +564,15 @@ Code SaveRecordChanges(Runtime& rt, std::uint16_t f) {
     }
     index.changed = was_changed;
     if (c == rc::kDiskWriteError) (void)WriteRaw(rt, of, r, old_bytes);  // best effort
+    CancelChange(of.slot);
     return mark.Release(c);
   }
   std::uint16_t k = of.control().current_key;
   for (std::uint16_t i = 0; i < moved; ++i)
     if (moves[i].key == k) index.position = moves[i].to;
   if (moved) index.changed = true;
+  Seen(of, r, current.data());
+  CommitChange(of.slot);
   return mark.Release(rc::kOk);
 }
 
@@ -539,9 +580,14 @@ Code DeleteRecord(Runtime& rt, std::uint16_t f, std::uint16_t flags) {
   OpenFile of;
   if (Code c = Use(rt, f, true, &of)) return c;
   if (Code c = RefuseReadOnly(rt, of.f)) return c;
+  AccessScope access(rt, of.f, of.slot, Access::kWrite);
+  if (access.code()) return access.code();
+  if (!of.index().loaded()) return rc::kIndexCmdError;
+  if (Code c = RefuseWhenCut(rt, of)) return c;
+  if (of.slot->lost_record != kNoRecord) return recstat::kConcurrentChange;
   FileIndex& index = of.index();
   if (index.f >= index.free_room || index.f == 0xFFFFFFFE) {
-    if (Code c = MakeRoom(rt, of)) return c;
+    if (Code c = MakeRoom(rt, of, false)) return c;
   }
   std::uint32_t r = CurrentRecordNumber(rt, of.f);
   if (r == kNoRecord) return recstat::kEndOfFile;
@@ -561,6 +607,8 @@ Code DeleteRecord(Runtime& rt, std::uint16_t f, std::uint16_t flags) {
   if (old.missing()) return mark.Release(old.code());
   char* old_bytes = rt.results().TopData();
   if (Code c = ReadRaw(rt, of, r, old_bytes)) return mark.Release(c);
+  if (ChangedElsewhere(rt, of, r, old_bytes)) return mark.Release(recstat::kConcurrentChange);
+  if (Code c = NoteChange(rt, of.slot, r)) return mark.Release(c);
 
   std::uint32_t places[0x100];
   std::uint16_t done = 0;
@@ -594,11 +642,14 @@ Code DeleteRecord(Runtime& rt, std::uint16_t f, std::uint16_t flags) {
     for (std::uint16_t k = 1; k <= done; ++k) InsertEntry(&index, k, index.n - 1, places[k - 1], r);
     index.changed = was_changed;
     if (c == rc::kDiskWriteError) (void)WriteRaw(rt, of, r, old_bytes);  // best effort
+    CancelChange(of.slot);
     return mark.Release(c);
   }
   --index.n;
   index.free_list()[index.f++] = r;
   index.changed = true;
+  Seen(of, r, marked.data());
+  CommitChange(of.slot);
   if (Code e = SetRecord(rt, of.f, half::kCurrent, marked)) return mark.Release(e);
   if (index.position >= index.n && index.n > 0) index.position = index.n - 1;
   if (flags & navflag::kReadNear)
