@@ -16,6 +16,10 @@ Code StringArea::Create() {
   if (!block_) return RecordError(rt_, 1, module::kStringInit, rc::kOutOfMemory, rc::kOutOfMemory);
   used_strings_ = 0;
   used_bytes_ = 0;
+  for (auto& f : first_) f = 0;
+  for (auto& o : offsets_) o = 0;
+  // A fresh area: whatever a cache knew of a list is gone.
+  for (auto& n : changes_) ++n;
   return rc::kOk;
 }
 
@@ -33,15 +37,16 @@ std::uint16_t StringArea::Count(std::uint16_t k) const {
 
 std::uint32_t StringArea::Global(std::uint16_t k, std::uint16_t i) const {
   if (k >= kLists) return kStrings;
-  std::uint32_t g = 0;
-  for (std::uint16_t j = 0; j < k; ++j) g += counts()[j];
-  return g + i;
+  return static_cast<std::uint32_t>(first_[k]) + i;
 }
 
-std::uint32_t StringArea::Offset(std::uint32_t g) const {
-  std::uint32_t off = 0;
-  for (std::uint32_t j = 0; j < g; ++j) off += lengths()[j];
-  return off;
+void StringArea::Reindex(std::uint16_t k, std::uint32_t g) {
+  const std::uint16_t* cnt = counts();
+  for (std::uint16_t j = k; j < kLists; ++j)
+    first_[j + 1] = static_cast<std::uint16_t>(first_[j] + cnt[j]);
+  const std::uint16_t* len = lengths();
+  for (std::uint32_t j = g; j < used_strings_; ++j)
+    offsets_[j + 1] = static_cast<std::uint16_t>(offsets_[j] + len[j]);
 }
 
 Code StringArea::Fail(Code c, std::uint16_t module_no) {
@@ -84,6 +89,7 @@ Code StringArea::Set(std::uint16_t k, std::uint16_t i, TextValue t) {
     for (std::uint32_t j = 0; j < fresh; ++j) len[end + j] = 0;
     used_strings_ = static_cast<std::uint16_t>(used_strings_ + fresh);
     cnt[k] = static_cast<std::uint16_t>(i + 1);
+    Reindex(k, end);  // the strings after list k moved up
   }
   std::uint32_t off = Offset(g);
   char* tx = text();
@@ -92,6 +98,8 @@ Code StringArea::Set(std::uint16_t k, std::uint16_t i, TextValue t) {
   std::memcpy(tx + off, src.ptr, src.len);
   len[g] = src.len;
   used_bytes_ = static_cast<std::uint16_t>(used_bytes_ + src.len - old_len);
+  Reindex(k, g);
+  ++changes_[k];
   return rc::kOk;
 }
 
@@ -106,6 +114,8 @@ Code StringArea::Delete(std::uint16_t k, std::uint16_t i) {
   len[used_strings_ - 1] = 0;
   --used_strings_;
   --counts()[k];
+  Reindex(k, g);
+  ++changes_[k];
   return rc::kOk;
 }
 

@@ -98,7 +98,13 @@ VariableRef FindVariable(Runtime& rt, TextValue name) {
   VariableRef r;
   r.kind = KindOfName(name);
   if (r.kind == varkind::kNone) return r;
-  TextValue list = rt.strings().Get(strlist::kVariableNames, ListOfKind(r.kind));
+  const std::uint16_t e = ListOfKind(r.kind);
+  TextValue list = rt.strings().Get(strlist::kVariableNames, e);
+  std::uint16_t found = rt.store<VariableStore>().index().Find(rt, e, list, name);
+  if (found != VariableIndex::kUnknown) {
+    r.index = found == VariableIndex::kAbsent ? kNoVariable : found;
+    return r;
+  }
   std::uint16_t pos = FindNameField(list, name);
   if (pos) r.index = static_cast<std::uint16_t>(pos - 1);
   return r;
@@ -116,7 +122,11 @@ std::uint16_t CreateVariable(Runtime& rt, TextValue name) {
   TextValue fresh = list.empty() ? name : rt.results().PushConcat(list, ","_tv);
   if (!list.empty()) fresh = rt.results().PushConcat(fresh, name);
   if (fresh.missing()) return kNoVariable;
+  const auto offset = static_cast<std::uint16_t>(fresh.len - name.len);
+  VariableIndex& vi = rt.store<VariableStore>().index();
+  const bool in_step = vi.InStep(rt);
   if (rt.strings().Set(strlist::kVariableNames, e, fresh)) return kNoVariable;
+  if (in_step) vi.Appended(rt, e, offset, name.len);
   return index;
 }
 
@@ -255,6 +265,7 @@ VariableScopeMark TakeVariableScopeMark(Runtime& rt) {
 
 Code RollBackVariables(Runtime& rt, const VariableScopeMark& mark) {
   StringArea& sa = rt.strings();
+  VariableIndex& vi = rt.store<VariableStore>().index();
   for (std::uint16_t e = 0; e < 4; ++e) {
     TextValue list = sa.Get(strlist::kVariableNames, e);
     std::uint16_t saved = mark.name_lengths[e];
@@ -263,7 +274,9 @@ Code RollBackVariables(Runtime& rt, const VariableScopeMark& mark) {
     // ending where a separator now follows.
     if (list.len < saved || (saved > 0 && list[saved] != ','))
       return rc::kInternalError;
+    const bool in_step = vi.InStep(rt);
     if (Code c = sa.Set(strlist::kVariableNames, e, TextSub(list, 0, saved)); c) return c;
+    if (in_step) vi.CutBack(rt, e, saved);
   }
   TypedArrays& ta = rt.store<TypedArrays>();
   if (Code c = ta.Truncate(tarray::kIntegers, mark.integers); c) return c;
@@ -295,6 +308,7 @@ Code ReleaseVariables(Runtime& rt) {
   // CreateVariables starts afresh.
   (void)rt.strings().Truncate(strlist::kTextValues, 0);
   (void)rt.strings().Truncate(strlist::kVariableNames, 0);
+  rt.store<VariableStore>().index().Release(rt);
   rt.store<VariableStore>().set_created(false);
   return first;
 }

@@ -28,6 +28,7 @@
 #include "core/result_code.h"
 #include "core/runtime.h"
 #include "core/text_value.h"
+#include "lang/variable_index.h"
 
 namespace vendalo {
 
@@ -51,7 +52,8 @@ inline constexpr std::uint16_t kArrayNames = 3;
 inline constexpr std::uint16_t kNoVariable = 0xFFFF;
 
 // The store's own state (the values live in the string area and the
-// typed-array registry).
+// typed-array registry): the name index that finds a name without walking
+// its list (lang/variable_index.h).
 class VariableStore final : public RuntimeStore {
  public:
   static constexpr StoreId kStoreId = StoreId::kVariables;
@@ -60,9 +62,11 @@ class VariableStore final : public RuntimeStore {
   // True between CreateVariables and ReleaseVariables.
   bool created() const { return created_; }
   void set_created(bool on) { created_ = on; }
+  VariableIndex& index() { return index_; }
 
  private:
   bool created_ = false;
+  VariableIndex index_;
 };
 
 // Start-up: creates the typed-array registry and defines the system
