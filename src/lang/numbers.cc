@@ -194,7 +194,11 @@ NumberResult TextToNumber(TextValue t, int precision) {
   // «base D n»: n zeros follow the base.  More than 20 of them push any
   // non-zero digit out of range, so the count is capped there.
   std::int32_t zeros = 0;
-  const std::uint16_t d = TextFindChar(t, 0, 'D', Scan::kQuoteAware);
+  // Most numbers hold no "D" at all; only then is the quote-aware search
+  // needed.
+  const std::uint16_t d = t.len == 0 || std::memchr(t.ptr, 'D', t.len) == nullptr
+                              ? kNone
+                              : TextFindChar(t, 0, 'D', Scan::kQuoteAware);
   if (d != kNone) {
     zeros = LeadingInteger(TextSub(t, d + 1));
     if (zeros < 0) zeros = 0;

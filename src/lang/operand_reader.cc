@@ -28,9 +28,12 @@ const NamedConstant kNamedConstants[kNamedConstantCount] = {
 };
 
 std::uint8_t FindOperator(const char* s, std::uint16_t n) {
+  if (n == 0 || n > 2) return op::kNone;
+  // Every operator text has one or two characters.
   for (std::uint8_t o = 1; o < op::kCount; ++o) {
     const char* t = kOperators[o].text;
-    if (std::strlen(t) == n && std::memcmp(t, s, n) == 0) return o;
+    if (t[0] != s[0]) continue;
+    if (n == 1 ? t[1] == '\0' : (t[1] != '\0' && t[1] == s[1] && t[2] == '\0')) return o;
   }
   return op::kNone;
 }

@@ -55,10 +55,21 @@ Code ReturnNumber(Runtime& rt, ResultMark& mark, std::int32_t v) {
 }  // namespace
 
 std::uint16_t KindOfName(TextValue name) {
-  if (name.empty() || Holds(name, '@')) return varkind::kNone;
-  if (Holds(name, '(')) return varkind::kArray;
-  if (Holds(name, '$')) return varkind::kText;
-  if (Holds(name, '#')) return varkind::kNumber;
+  if (name.empty()) return varkind::kNone;
+  // One pass over the (short) name; the tests keep their order of rank.
+  bool paren = false, dollar = false, hash = false;
+  for (std::uint16_t i = 0; i < name.len; ++i) {
+    switch (name.ptr[i]) {
+      case '@': return varkind::kNone;
+      case '(': paren = true; break;
+      case '$': dollar = true; break;
+      case '#': hash = true; break;
+      default: break;
+    }
+  }
+  if (paren) return varkind::kArray;
+  if (dollar) return varkind::kText;
+  if (hash) return varkind::kNumber;
   return varkind::kInteger;
 }
 
