@@ -25,11 +25,26 @@ NumberResult Checked(std::int64_t v) {
 std::int64_t Abs64(std::int64_t v) { return v < 0 ? -v : v; }
 
 // 10 to the power e for 0 <= e <= 18.
-std::int64_t Pow10(int e) {
-  std::int64_t v = 1;
-  for (int i = 0; i < e; ++i) v *= 10;
-  return v;
-}
+constexpr std::int64_t kPowers10[19] = {1,
+                                        10,
+                                        100,
+                                        1000,
+                                        10000,
+                                        100000,
+                                        1000000,
+                                        10000000,
+                                        100000000,
+                                        1000000000,
+                                        10000000000,
+                                        100000000000,
+                                        1000000000000,
+                                        10000000000000,
+                                        100000000000000,
+                                        1000000000000000,
+                                        10000000000000000,
+                                        100000000000000000,
+                                        1000000000000000000};
+std::int64_t Pow10(int e) { return kPowers10[e]; }
 
 // x / y rounded half away from zero, 0 when y is 0.
 // REQUIRES: |x| and |y| below 2^62 (so that neither negation nor 2r can
@@ -105,8 +120,11 @@ NumberResult ApplyNumberOperator(std::uint8_t op, std::int32_t a, std::int32_t c
   const std::int32_t s = Scale(p);
   const std::int64_t a64 = a;
   const std::int64_t c64 = c;
-  const std::int32_t ia = IntPart(a, s);
-  const std::int32_t ic = IntPart(c, s);
+  // The integer parts cost two divisions; only the bit operators need them.
+  const bool bits = op == numop::kBitAnd || op == numop::kBitOr || op == numop::kBitOrAt ||
+                    op == numop::kLogicalXor || op == numop::kRound;
+  const std::int32_t ia = bits ? IntPart(a, s) : 0;
+  const std::int32_t ic = bits ? IntPart(c, s) : 0;
   auto truth = [s](bool b) { return NumberResult{b ? s : 0, 0}; };
   switch (op) {
     case numop::kMultiply:
@@ -190,6 +208,31 @@ NumberResult TextToNumber(TextValue t, int precision) {
   const int p = ClampPrecision(precision);
   t = TextTrim(t, 3);
   if (t.missing()) return {0, 0};
+
+  // The common literal: a few digits, perhaps a point and at most P
+  // decimals, nothing else.  It gives what the general reading below gives,
+  // without its passes.
+  if (t.len > 0 && t.len <= 9) {
+    std::int64_t digits = 0;
+    int decimals = -1;  // -1: no point yet
+    std::uint16_t i = 0;
+    for (; i < t.len; ++i) {
+      const char ch = t.ptr[i];
+      if (IsDigit(ch)) {
+        digits = digits * 10 + (ch - '0');
+        if (decimals >= 0) ++decimals;
+      } else if (ch == '.' && decimals < 0) {
+        decimals = 0;
+      } else {
+        break;
+      }
+    }
+    if (i == t.len && decimals <= p) {
+      const std::int64_t v = digits * Pow10(p - (decimals < 0 ? 0 : decimals));
+      if (Fits32(v)) return {static_cast<std::int32_t>(v), 0};
+      return {INT32_MAX, rc::kExpCalcError};
+    }
+  }
 
   // «base D n»: n zeros follow the base.  More than 20 of them push any
   // non-zero digit out of range, so the count is capped there.

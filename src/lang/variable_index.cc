@@ -26,6 +26,13 @@ std::uint32_t NamesIn(TextValue list) {
   return n;
 }
 
+// Names are short: a byte loop beats a library call.
+bool Same(const char* p, TextValue name) {
+  for (std::uint16_t i = 0; i < name.len; ++i)
+    if (p[i] != name.ptr[i]) return false;
+  return true;
+}
+
 }  // namespace
 
 std::uint32_t VariableNameHash(TextValue name) {
@@ -118,8 +125,7 @@ std::uint16_t VariableIndex::Find(Runtime& rt, std::uint16_t e, TextValue list,
   for (std::uint16_t i = Heads(t)[h & (t.buckets - 1u)]; i != kAbsent; i = entries[i].next) {
     const Entry& x = entries[i];
     if (x.hash == h && x.length == name.len &&
-        static_cast<std::uint32_t>(x.offset) + x.length <= list.len &&
-        std::memcmp(list.ptr + x.offset, name.ptr, name.len) == 0)
+        static_cast<std::uint32_t>(x.offset) + x.length <= list.len && Same(list.ptr + x.offset, name))
       return i;
   }
   return kAbsent;
