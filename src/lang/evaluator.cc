@@ -299,8 +299,11 @@ Code EvaluateOperand(Ctx& c, const Operand& o, Value* v) {
 void ReadValue(Ctx& c, std::uint16_t pos, std::uint8_t before, Value* v) {
   ReadOperand(c.rt, c.text, pos, &c.cur);
   const Operand& o = c.cur;
-  *v = Value();
+  v->text = false;
+  v->number = 0;
+  v->chars = TextValue();
   v->kind = o.kind;
+  v->target = false;
   v->src = o;
   if (o.status) {
     c.status = o.status;

@@ -76,12 +76,6 @@ void PushDigit(std::int64_t* acc, int digit) {
 
 // ---- Scale and rounding -------------------------------------------------
 
-int ClampPrecision(int precision) {
-  if (precision < 0) return 0;
-  if (precision > kMaxPrecision) return kMaxPrecision;
-  return precision;
-}
-
 std::int32_t Scale(int precision) {
   return static_cast<std::int32_t>(Pow10(ClampPrecision(precision)));
 }

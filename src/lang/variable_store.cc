@@ -54,25 +54,6 @@ Code ReturnNumber(Runtime& rt, ResultMark& mark, std::int32_t v) {
 
 }  // namespace
 
-std::uint16_t KindOfName(TextValue name) {
-  if (name.empty()) return varkind::kNone;
-  // One pass over the (short) name; the tests keep their order of rank.
-  bool paren = false, dollar = false, hash = false;
-  for (std::uint16_t i = 0; i < name.len; ++i) {
-    switch (name.ptr[i]) {
-      case '@': return varkind::kNone;
-      case '(': paren = true; break;
-      case '$': dollar = true; break;
-      case '#': hash = true; break;
-      default: break;
-    }
-  }
-  if (paren) return varkind::kArray;
-  if (dollar) return varkind::kText;
-  if (hash) return varkind::kNumber;
-  return varkind::kInteger;
-}
-
 std::uint16_t ElementKindOfName(TextValue name) {
   if (name.missing()) return varkind::kNone;
   const void* p = std::memchr(name.ptr, '(', name.len);
@@ -105,9 +86,12 @@ std::uint16_t FindNameField(TextValue list, TextValue name) {
 
 }  // namespace
 
-VariableRef FindVariable(Runtime& rt, TextValue name) {
+namespace {
+
+// FindVariable for a name whose kind is known.
+VariableRef FindOfKind(Runtime& rt, TextValue name, std::uint16_t kind) {
   VariableRef r;
-  r.kind = KindOfName(name);
+  r.kind = kind;
   if (r.kind == varkind::kNone) return r;
   const std::uint16_t e = ListOfKind(r.kind);
   TextValue list = rt.strings().Get(strlist::kVariableNames, e);
@@ -119,6 +103,12 @@ VariableRef FindVariable(Runtime& rt, TextValue name) {
   std::uint16_t pos = FindNameField(list, name);
   if (pos) r.index = static_cast<std::uint16_t>(pos - 1);
   return r;
+}
+
+}  // namespace
+
+VariableRef FindVariable(Runtime& rt, TextValue name) {
+  return FindOfKind(rt, name, KindOfName(name));
 }
 
 std::uint16_t CreateVariable(Runtime& rt, TextValue name) {
@@ -160,7 +150,7 @@ Code ReadVariable(Runtime& rt, TextValue name) {
       }
     }
   }
-  VariableRef ref = FindVariable(rt, name);
+  VariableRef ref = FindOfKind(rt, name, kind);
   switch (kind) {
     case varkind::kInteger: {
       std::int32_t v = ref.index == kNoVariable ? 0 : GetStateWord(rt, ref.index);
@@ -205,7 +195,7 @@ Code AssignVariable(Runtime& rt, TextValue name, TextValue value) {
   if (IsNumeric(kind) && !NumberOf(value, &n))
     return Recorded(rt, mark.Release(rc::kTypeMismatch));
 
-  VariableRef ref = FindVariable(rt, name);
+  VariableRef ref = FindOfKind(rt, name, kind);
   if (ref.index == kNoVariable) ref.index = CreateVariable(rt, name);
   if (ref.index == kNoVariable) return Recorded(rt, mark.Release(rc::kVarNameError));
 

@@ -79,8 +79,26 @@ class VariableStore final : public RuntimeStore {
 [[nodiscard]] Code ReleaseVariables(Runtime& rt);
 
 // Kind of a name, tested in this order: "@" or empty 0; "(" 16; "$" 3;
-// "#" 6; otherwise 2 (a trailing "%" is an ordinary character).
-std::uint16_t KindOfName(TextValue name);
+// "#" 6; otherwise 2 (a trailing "%" is an ordinary character).  Inline:
+// every variable an expression touches asks it, often more than once.
+inline std::uint16_t KindOfName(TextValue name) {
+  if (name.empty()) return varkind::kNone;
+  // One pass over the (short) name; the tests keep their order of rank.
+  bool paren = false, dollar = false, hash = false;
+  for (std::uint16_t i = 0; i < name.len; ++i) {
+    switch (name.ptr[i]) {
+      case '@': return varkind::kNone;
+      case '(': paren = true; break;
+      case '$': dollar = true; break;
+      case '#': hash = true; break;
+      default: break;
+    }
+  }
+  if (paren) return varkind::kArray;
+  if (dollar) return varkind::kText;
+  if (hash) return varkind::kNumber;
+  return varkind::kInteger;
+}
 // Kind of the elements of an array name: the kind of the text before its
 // first "(" (so "X$(" gives 3); 0 when the name has no "(".
 std::uint16_t ElementKindOfName(TextValue name);
