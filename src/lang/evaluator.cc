@@ -237,6 +237,10 @@ Code ReadArrayOperand(Ctx& c, const Operand& o, Value* v) {
 
 Code ReadVariableOperand(Ctx& c, const Operand& o, Value* v) {
   TextValue name = OperandName(c, o);
+  if (!(o.kind & kind::kText) && ReadNumericVariable(c.rt, name, &v->number)) {
+    v->text = false;
+    return 0;
+  }
   std::uint16_t mark = c.rs.TakeMark();
   Code r = ReadVariable(c.rt, name);
   if (r >= 128) {

@@ -171,6 +171,20 @@ Code ReadVariable(Runtime& rt, TextValue name) {
   }
 }
 
+bool ReadNumericVariable(Runtime& rt, TextValue name, std::int32_t* value) {
+  if (name.size() > 0 && name[0] == '_' && rt.hooks().Get(hook::kScreenFieldReader)) return false;
+  const std::uint16_t kind = KindOfName(name);
+  if (kind != varkind::kInteger && kind != varkind::kNumber) return false;
+  VariableRef ref = FindOfKind(rt, name, kind);
+  if (kind == varkind::kInteger) {
+    std::int32_t v = ref.index == kNoVariable ? 0 : GetStateWord(rt, ref.index);
+    *value = IntegerToNumber(rt, static_cast<std::int16_t>(v)).value;
+  } else {
+    *value = ref.index == kNoVariable ? 0 : GetWord32(rt, ref.index);
+  }
+  return true;
+}
+
 Code AssignVariable(Runtime& rt, TextValue name, TextValue value) {
   if (value.missing()) return Recorded(rt, value.code());
   ResultMark mark(rt.results());

@@ -122,6 +122,13 @@ std::uint16_t CreateVariable(Runtime& rt, TextValue name);
 // result stack is full; or the screen-field reader's code.
 [[nodiscard]] Code ReadVariable(Runtime& rt, TextValue name);
 
+// The value that ReadVariable would push for an integer or number
+// variable (kinds 2 and 6), into *value without a temporary.  False, with
+// nothing read, for the other kinds and for a name that the screen-field
+// reader may own (it begins with "_" while the reader is registered):
+// those are left to ReadVariable.
+bool ReadNumericVariable(Runtime& rt, TextValue name, std::int32_t* value);
+
 // Assigns `value` (a number temporary for kinds 2 and 6, a text for kind
 // 3), creating the variable when needed.  Integers store the value divided
 // by 10 to the power _PRECIS, rounded half away from zero, as 16 bits.
