@@ -83,22 +83,26 @@ Code StringArea::Set(std::uint16_t k, std::uint16_t i, TextValue t) {
       !(static_cast<std::int64_t>(used_bytes_) + src.len - old_len < kTextCapacity))
     return Fail(rc::kStrOutBound, 0);
 
+  // Text offset of the string, and the first string whose offset moves.
+  std::uint32_t off = Offset(g);
+  std::uint32_t moved = g;
   if (fresh) {
     std::uint32_t end = Global(k, cnt[k]);  // first global number after list k
+    // The new strings are empty, so all of them start where list k ended.
+    off = Offset(end);
+    moved = end;
     std::memmove(len + end + fresh, len + end, (used_strings_ - end) * sizeof(std::uint16_t));
     for (std::uint32_t j = 0; j < fresh; ++j) len[end + j] = 0;
     used_strings_ = static_cast<std::uint16_t>(used_strings_ + fresh);
     cnt[k] = static_cast<std::uint16_t>(i + 1);
-    Reindex(k, end);  // the strings after list k moved up
   }
-  std::uint32_t off = Offset(g);
   char* tx = text();
   std::uint32_t tail = used_bytes_ - off - old_len;
   std::memmove(tx + off + src.len, tx + off + old_len, tail);
   std::memcpy(tx + off, src.ptr, src.len);
   len[g] = src.len;
   used_bytes_ = static_cast<std::uint16_t>(used_bytes_ + src.len - old_len);
-  Reindex(k, g);
+  Reindex(k, moved);
   ++changes_[k];
   return rc::kOk;
 }
