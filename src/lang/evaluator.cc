@@ -410,7 +410,7 @@ Code AssignToVariable(Ctx& c, const Operand& o, const Value& v) {
   ResultMark mark(c.rs);
   TextValue value = PushValue(c, v);
   if (value.missing()) return value.code();
-  return AssignVariable(c.rt, name, value);
+  return AssignVariableQuietly(c.rt, name, value);
 }
 
 Code AssignToElement(Ctx& c, TextValue name, std::span<const std::int32_t> subs, const Value& v) {

@@ -185,7 +185,11 @@ bool ReadNumericVariable(Runtime& rt, TextValue name, std::int32_t* value) {
   return true;
 }
 
-Code AssignVariable(Runtime& rt, TextValue name, TextValue value) {
+namespace {
+
+// AssignVariable; with `echo` false the value is not pushed back (for the
+// callers that would only release it).
+Code Assign(Runtime& rt, TextValue name, TextValue value, bool echo) {
   if (value.missing()) return Recorded(rt, value.code());
   ResultMark mark(rt.results());
   std::uint16_t kind = KindOfName(name);
@@ -196,6 +200,7 @@ Code AssignVariable(Runtime& rt, TextValue name, TextValue value) {
     if (!(answer.missing() && answer.code() == rc::kBadInputData)) {
       Code c = answer.code();
       if (IsError(c)) return Recorded(rt, mark.Release(c));
+      if (!echo) return mark.Release(c);
       TextValue back = mark.Return(value);
       return back.missing() ? Recorded(rt, back.code()) : c;
     }
@@ -222,15 +227,26 @@ Code AssignVariable(Runtime& rt, TextValue name, TextValue value) {
     c = rt.strings().Set(strlist::kTextValues, ref.index, value);
   }
   if (c) return Recorded(rt, mark.Release(c));
+  if (!echo) return mark.Release(rc::kOk);
   TextValue back = mark.Return(value);
   return Recorded(rt, back.code());
+}
+
+}  // namespace
+
+Code AssignVariable(Runtime& rt, TextValue name, TextValue value) {
+  return Assign(rt, name, value, true);
+}
+
+Code AssignVariableQuietly(Runtime& rt, TextValue name, TextValue value) {
+  return Assign(rt, name, value, false);
 }
 
 Code AssignInteger(Runtime& rt, TextValue name, std::int32_t i) {
   ResultMark mark(rt.results());
   TextValue v = rt.results().PushNumber(IntegerToNumber(rt, static_cast<std::int16_t>(i)).value);
   if (v.missing()) return mark.Release(Recorded(rt, v.code()));
-  return mark.Release(AssignVariable(rt, name, v));
+  return mark.Release(AssignVariableQuietly(rt, name, v));
 }
 
 Code AssignFromText(Runtime& rt, TextValue name, TextValue value, bool already_number) {
@@ -243,7 +259,7 @@ Code AssignFromText(Runtime& rt, TextValue name, TextValue value, bool already_n
     value = rt.results().PushNumber(TextToNumber(rt, value).value);
     if (value.missing()) return mark.Release(Recorded(rt, value.code()));
   }
-  if (!element) return mark.Release(AssignVariable(rt, name, value));
+  if (!element) return mark.Release(AssignVariableQuietly(rt, name, value));
 
   // NAME(s1,s2...): the array name keeps its "(", the subscripts are plain
   // integers up to the closing ")".

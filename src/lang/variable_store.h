@@ -138,6 +138,9 @@ bool ReadNumericVariable(Runtime& rt, TextValue name, std::int32_t* value);
 // name is a read-only special name; 159/145 storage full.  Errors are
 // recorded with module 4 (VARNMASSIGN).
 [[nodiscard]] Code AssignVariable(Runtime& rt, TextValue name, TextValue value);
+// AssignVariable that leaves nothing on the result stack (for callers that
+// would only release the value pushed back).
+[[nodiscard]] Code AssignVariableQuietly(Runtime& rt, TextValue name, TextValue value);
 // Assigns the integer i (as the number i × 10^_PRECIS); nothing is left on
 // the result stack.
 [[nodiscard]] Code AssignInteger(Runtime& rt, TextValue name, std::int32_t i);
