@@ -54,12 +54,28 @@ bool VariableIndex::InStep(Runtime& rt) const {
 }
 
 void VariableIndex::Link(Table& t, std::uint32_t hash, std::uint16_t offset,
-                         std::uint16_t length) {
-  std::uint16_t* heads = Heads(t);
+                         std::uint16_t length, bool chained) {
   Entry& e = Entries(t)[t.count];
-  std::uint16_t& head = heads[hash & (t.buckets - 1u)];
+  if (!chained) {
+    e = Entry{hash, offset, length, kAbsent};
+    ++t.count;
+    return;
+  }
+  std::uint16_t& head = Heads(t)[hash & (t.buckets - 1u)];
   e = Entry{hash, offset, length, head};
   head = t.count++;
+}
+
+std::uint16_t VariableIndex::Lookup(const Table& t, TextValue list, TextValue name,
+                                    std::uint32_t hash) const {
+  const Entry* entries = Entries(t);
+  for (std::uint16_t i = Heads(t)[hash & (t.buckets - 1u)]; i != kAbsent; i = entries[i].next) {
+    const Entry& x = entries[i];
+    if (x.hash == hash && x.length == name.len &&
+        static_cast<std::uint32_t>(x.offset) + x.length <= list.len && Same(list.ptr + x.offset, name))
+      return i;
+  }
+  return kAbsent;
 }
 
 bool VariableIndex::Rebuild(Runtime& rt) {
@@ -104,7 +120,11 @@ bool VariableIndex::Rebuild(Runtime& rt) {
           comma ? static_cast<std::uint32_t>(static_cast<const char*>(comma) - list.ptr)
                 : list.len;
       TextValue name(list.ptr + from, static_cast<std::uint16_t>(end - from));
-      Link(t, VariableNameHash(name), static_cast<std::uint16_t>(from), name.len);
+      const std::uint32_t h = VariableNameHash(name);
+      // A name written twice into the list (by a program) is found at its
+      // first place, as a walk of the list finds it: the later one stays out
+      // of the chains.
+      Link(t, h, static_cast<std::uint16_t>(from), name.len, Lookup(t, list, name, h) == kAbsent);
       if (!comma) break;
       from = end + 1;
     }
@@ -119,16 +139,7 @@ std::uint16_t VariableIndex::Find(Runtime& rt, std::uint16_t e, TextValue list,
   if (!InStep(rt)) {
     if (given_up_ || !Rebuild(rt)) return kUnknown;
   }
-  const Table& t = tables_[e];
-  const Entry* entries = Entries(t);
-  const std::uint32_t h = VariableNameHash(name);
-  for (std::uint16_t i = Heads(t)[h & (t.buckets - 1u)]; i != kAbsent; i = entries[i].next) {
-    const Entry& x = entries[i];
-    if (x.hash == h && x.length == name.len &&
-        static_cast<std::uint32_t>(x.offset) + x.length <= list.len && Same(list.ptr + x.offset, name))
-      return i;
-  }
-  return kAbsent;
+  return Lookup(tables_[e], list, name, VariableNameHash(name));
 }
 
 void VariableIndex::Appended(Runtime& rt, std::uint16_t e, std::uint16_t offset,
@@ -145,7 +156,7 @@ void VariableIndex::Appended(Runtime& rt, std::uint16_t e, std::uint16_t offset,
     synced_ = false;
     return;
   }
-  Link(t, VariableNameHash(TextValue(list.ptr + offset, length)), offset, length);
+  Link(t, VariableNameHash(TextValue(list.ptr + offset, length)), offset, length, true);
   Adopt(rt);
 }
 
@@ -158,7 +169,8 @@ void VariableIndex::CutBack(Runtime& rt, std::uint16_t e, std::uint16_t length) 
     const std::uint16_t last = static_cast<std::uint16_t>(t.count - 1);
     std::uint16_t& head = heads[entries[last].hash & (t.buckets - 1u)];
     if (head != last) {
-      // Not the chain order the appends make: build afresh on next use.
+      // Not the chain order the appends make (a name that stayed out of
+      // the chains): build afresh on next use.
       synced_ = false;
       return;
     }

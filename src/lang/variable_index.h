@@ -84,8 +84,12 @@ class VariableIndex final {
   // at most half full) and indexes every name of them.  False when the
   // block cannot be had; the index is then given up.
   bool Rebuild(Runtime& rt);
-  // Links a name into table e, which has room for it.
-  void Link(Table& t, std::uint32_t hash, std::uint16_t offset, std::uint16_t length);
+  // Adds the entry of the next name to table t, which has room for it;
+  // linked into its chain when `chained`.
+  void Link(Table& t, std::uint32_t hash, std::uint16_t offset, std::uint16_t length,
+            bool chained);
+  // The entry of `name` (with that hash) in table t over `list`; kAbsent.
+  std::uint16_t Lookup(const Table& t, TextValue list, TextValue name, std::uint32_t hash) const;
   void Adopt(Runtime& rt);
 
   Table tables_[kLists];

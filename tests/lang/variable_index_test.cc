@@ -108,6 +108,9 @@ TEST_F(VariableIndexTest, NamesWrittenIntoList12ByNumberAreFound) {
   ASSERT_EQ(rt.strings().Set(strlist::kVariableNames, varlist::kNumberNames, "CD#,AB#"_tv), 0);
   EXPECT_EQ(FindVariable(rt, "CD#"_tv).index, 0);
   EXPECT_EQ(FindVariable(rt, "AB#"_tv).index, 1);
+  // A name written twice is found at its first place, as a walk finds it.
+  ASSERT_EQ(rt.strings().Set(strlist::kVariableNames, varlist::kNumberNames, "CD#,AB#,CD#"_tv), 0);
+  EXPECT_EQ(FindVariable(rt, "CD#"_tv).index, 0);
   ASSERT_EQ(rt.strings().Set(strlist::kVariableNames, varlist::kNumberNames, "EF#"_tv), 0);
   EXPECT_EQ(FindVariable(rt, "AB#"_tv).index, kNoVariable);
   Put("GH#", 3);
