@@ -57,6 +57,31 @@ std::int64_t RoundDiv(std::int64_t x, std::int64_t y) {
   return ((x < 0) != (y < 0)) ? q - 1 : q + 1;
 }
 
+// RoundDiv by 10 to the power p (0 <= p <= kMaxPrecision), with the
+// divisor a constant for each precision so that no hardware division is
+// needed on the arithmetic's hottest path.
+template <std::int64_t kDivisor>
+std::int64_t RoundDivConst(std::int64_t x) {
+  std::int64_t q = x / kDivisor;
+  std::int64_t r = Abs64(x % kDivisor);
+  if (2 * r < kDivisor) return q;
+  return x < 0 ? q - 1 : q + 1;
+}
+std::int64_t RoundDivScale(std::int64_t x, int p) {
+  switch (p) {
+    case 0: return x;
+    case 1: return RoundDivConst<10>(x);
+    case 2: return RoundDivConst<100>(x);
+    case 3: return RoundDivConst<1000>(x);
+    case 4: return RoundDivConst<10000>(x);
+    case 5: return RoundDivConst<100000>(x);
+    case 6: return RoundDivConst<1000000>(x);
+    case 7: return RoundDivConst<10000000>(x);
+    case 8: return RoundDivConst<100000000>(x);
+    default: return RoundDivConst<1000000000>(x);
+  }
+}
+
 // The integer part, truncated toward zero.
 std::int32_t IntPart(std::int32_t x, std::int32_t scale) { return x / scale; }
 
@@ -100,7 +125,7 @@ NumberResult IntegerToNumber(std::int16_t i, int precision) {
 }
 
 IntegerResult NumberToInteger(std::int32_t n, int precision) {
-  const std::int64_t q = RoundDiv(n, Scale(precision));
+  const std::int64_t q = RoundDivScale(n, ClampPrecision(precision));
   // Conversion to a 16-bit type keeps the low 16 bits (modular since C++20).
   const auto low = static_cast<std::int16_t>(static_cast<std::uint16_t>(q & 0xFFFF));
   if (q < INT16_MIN || q > UINT16_MAX) return {low, rc::kExpCalcError};
@@ -122,7 +147,7 @@ NumberResult ApplyNumberOperator(std::uint8_t op, std::int32_t a, std::int32_t c
   auto truth = [s](bool b) { return NumberResult{b ? s : 0, 0}; };
   switch (op) {
     case numop::kMultiply:
-      return Checked(RoundDiv(a64 * c64, s));
+      return Checked(RoundDivScale(a64 * c64, p));
     case numop::kDivide:
       if (c == 0) return {0, 0};
       return Checked(RoundDiv(a64 * s, c64));
