@@ -254,7 +254,11 @@ Code ReadVariableOperand(Ctx& c, const Operand& o, Value* v) {
 Code LiteralOperand(Ctx& c, const Operand& o, Value* v) {
   TextValue name = OperandName(c, o);
   if (o.kind & kind::kText) {
-    TextValue t = TextClean(c.rt, name);
+    // TextClean; a quoted literal is taken as a view of the expression
+    // text, which stays in place for the whole evaluation (Evaluate works
+    // on its own copy), so it needs no temporary of its own.
+    TextValue quoted = TextUnquote(TextTrim(name, 3));
+    TextValue t = quoted.len != name.len ? quoted : TextClean(c.rt, name);
     if (t.missing()) return t.code();
     v->text = true;
     v->chars = t;
