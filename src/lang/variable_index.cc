@@ -72,7 +72,8 @@ std::uint16_t VariableIndex::Lookup(const Table& t, TextValue list, TextValue na
   for (std::uint16_t i = Heads(t)[hash & (t.buckets - 1u)]; i != kAbsent; i = entries[i].next) {
     const Entry& x = entries[i];
     if (x.hash == hash && x.length == name.len &&
-        static_cast<std::uint32_t>(x.offset) + x.length <= list.len && Same(list.ptr + x.offset, name))
+        static_cast<std::uint32_t>(x.offset) + x.length <= list.len &&
+        Same(list.ptr + x.offset, name))
       return i;
   }
   return kAbsent;
@@ -98,8 +99,9 @@ bool VariableIndex::Rebuild(Runtime& rt) {
     size += static_cast<std::uint32_t>(sizeof(Entry)) * buckets;
   }
   MemoryBlocks& mb = rt.blocks();
-  if (!block_ && static_cast<std::uint32_t>(mb.CountLive(0, 0xFFFF, MemoryBlocks::CountKind::kLive)) +
-                         kSpareEntries >= mb.configured_capacity()) {
+  if (!block_ && std::uint32_t{mb.CountLive(0, 0xFFFF, MemoryBlocks::CountKind::kLive)} +
+                        kSpareEntries >=
+                    mb.configured_capacity()) {
     given_up_ = true;
     return false;
   }

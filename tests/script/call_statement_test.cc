@@ -176,9 +176,8 @@ TEST_F(CallStatementTest, LocalsMadeAgainAtEveryCallReadTheirNewValues) {
   } calls[] = {{"2,'a'", "N 4", "T a!"}, {"3,'bb'", "N 9", "T bb!"}, {"5,''", "N 25", "T !"}};
   int made = 0;
   for (const auto& c : calls) {
-    EXPECT_EQ(Run({"g" + std::to_string(made++) + "#=1", std::string("CALL Sq,lib3.prc ") + c.args}),
-              0)
-        << Detail();
+    const std::string global = "g" + std::to_string(made++) + "#=1";
+    EXPECT_EQ(Run({global, std::string("CALL Sq,lib3.prc ") + c.args}), 0) << Detail();
     EXPECT_EQ(Eval("sum"), c.sum) << c.args;
     EXPECT_EQ(Eval("got$"), c.got) << c.args;
     for (const char* local : {"n#", "t$", "z", "k#("})
