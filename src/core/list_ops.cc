@@ -100,6 +100,20 @@ TextValue ListRest(TextValue list, char s) {
 
 std::uint16_t ListFind(TextValue list, TextValue item, char s) {
   if (list.missing() || item.missing() || item.len > list.len) return 0;
+  if (s == '\0') {
+    // A NUL list splits by plain search: hop from separator to separator.
+    if (list.len == 0) return 0;
+    const char* p = list.ptr;
+    const char* const end = list.ptr + list.len;
+    for (std::uint16_t n = 1;; ++n) {
+      const void* sep = std::memchr(p, '\0', static_cast<std::size_t>(end - p));
+      const char* e = sep ? static_cast<const char*>(sep) : end;
+      if (e - p == item.len && (item.len == 0 || std::memcmp(p, item.ptr, item.len) == 0))
+        return n;
+      if (e == end) return 0;
+      p = e + 1;
+    }
+  }
   FieldWalker w(list, s);
   TextValue f;
   for (std::uint16_t n = 1; w.Next(f); ++n) {

@@ -21,6 +21,7 @@ namespace owner {
 inline constexpr std::uint16_t kStringArea = 1;
 inline constexpr std::uint16_t kResultStack = 9;
 inline constexpr std::uint16_t kArrayData = 10;
+inline constexpr std::uint16_t kVariableIndex = 11;  // the variable store's name index
 inline constexpr std::uint16_t kSortHandle = 12;
 inline constexpr std::uint16_t kTypedArrays = 15;
 }  // namespace owner

@@ -45,13 +45,6 @@ Code ResultStack::Destroy(MemoryBlocks& blocks) {
   return c;
 }
 
-std::uint16_t ResultStack::ReleaseTo(std::uint16_t m) {
-  if (m >= capacity_ || m > top_) return top_;
-  top_ = m;
-  next_free_ = slots_[m].start + Round4(slots_[m].len);
-  return top_;
-}
-
 TextValue ResultStack::PushBytes(std::uint16_t n, std::uint8_t fill) {
   if (!slots_ || top_ >= capacity_ - 1) return TextValue::Missing(rc::kOutOfMemory);
   std::uint32_t r = Round4(n);
@@ -89,11 +82,6 @@ TextValue ResultStack::PushNumber(std::int32_t v) {
   if (s.missing()) return s;
   std::memcpy(slots_[top_].start, &v, 4);
   return s;
-}
-
-TextValue ResultStack::TopText() const {
-  if (!slots_) return TextValue::Missing(rc::kOutOfMemory);
-  return TextValue(slots_[top_].start, slots_[top_].len);
 }
 
 TextValue ResultStack::ReturnText(std::uint16_t m, TextValue t) {

@@ -44,7 +44,12 @@ class ResultStack final {
 
   std::uint16_t TakeMark() const { return top_; }
   // m >= capacity (kNoMark among them) changes nothing.  Returns the top.
-  std::uint16_t ReleaseTo(std::uint16_t m);
+  std::uint16_t ReleaseTo(std::uint16_t m) {
+    if (m >= capacity_ || m > top_) return top_;
+    top_ = m;
+    next_free_ = slots_[m].start + Round4(slots_[m].len);
+    return top_;
+  }
 
   // A new slot of n bytes, filled with `fill` unless it is 255.  Missing 145
   // when the stack is full (slots or bytes); nothing is pushed then.
@@ -53,7 +58,10 @@ class ResultStack final {
   TextValue PushConcat(TextValue a, TextValue b);
   // Pushes a 4-byte number temporary.
   TextValue PushNumber(std::int32_t v);
-  TextValue TopText() const;
+  TextValue TopText() const {
+    if (!slots_) return TextValue::Missing(rc::kOutOfMemory);
+    return TextValue(slots_[top_].start, slots_[top_].len);
+  }
   // Writable bytes of the top slot (valid until the next push or release).
   char* TopData() const { return top_ ? slots_[top_].start : data_; }
   // Release to m, then push a copy of t (overlap-safe, so t may lie in the

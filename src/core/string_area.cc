@@ -16,6 +16,10 @@ Code StringArea::Create() {
   if (!block_) return RecordError(rt_, 1, module::kStringInit, rc::kOutOfMemory, rc::kOutOfMemory);
   used_strings_ = 0;
   used_bytes_ = 0;
+  for (auto& f : first_) f = 0;
+  for (auto& o : offsets_) o = 0;
+  // A fresh area: whatever a cache knew of a list is gone.
+  for (auto& n : changes_) ++n;
   return rc::kOk;
 }
 
@@ -33,15 +37,16 @@ std::uint16_t StringArea::Count(std::uint16_t k) const {
 
 std::uint32_t StringArea::Global(std::uint16_t k, std::uint16_t i) const {
   if (k >= kLists) return kStrings;
-  std::uint32_t g = 0;
-  for (std::uint16_t j = 0; j < k; ++j) g += counts()[j];
-  return g + i;
+  return static_cast<std::uint32_t>(first_[k]) + i;
 }
 
-std::uint32_t StringArea::Offset(std::uint32_t g) const {
-  std::uint32_t off = 0;
-  for (std::uint32_t j = 0; j < g; ++j) off += lengths()[j];
-  return off;
+void StringArea::Reindex(std::uint16_t k, std::uint32_t g) {
+  const std::uint16_t* cnt = counts();
+  for (std::uint16_t j = k; j < kLists; ++j)
+    first_[j + 1] = static_cast<std::uint16_t>(first_[j] + cnt[j]);
+  const std::uint16_t* len = lengths();
+  for (std::uint32_t j = g; j < used_strings_; ++j)
+    offsets_[j + 1] = static_cast<std::uint16_t>(offsets_[j] + len[j]);
 }
 
 Code StringArea::Fail(Code c, std::uint16_t module_no) {
@@ -78,20 +83,27 @@ Code StringArea::Set(std::uint16_t k, std::uint16_t i, TextValue t) {
       !(static_cast<std::int64_t>(used_bytes_) + src.len - old_len < kTextCapacity))
     return Fail(rc::kStrOutBound, 0);
 
+  // Text offset of the string, and the first string whose offset moves.
+  std::uint32_t off = Offset(g);
+  std::uint32_t moved = g;
   if (fresh) {
     std::uint32_t end = Global(k, cnt[k]);  // first global number after list k
+    // The new strings are empty, so all of them start where list k ended.
+    off = Offset(end);
+    moved = end;
     std::memmove(len + end + fresh, len + end, (used_strings_ - end) * sizeof(std::uint16_t));
     for (std::uint32_t j = 0; j < fresh; ++j) len[end + j] = 0;
     used_strings_ = static_cast<std::uint16_t>(used_strings_ + fresh);
     cnt[k] = static_cast<std::uint16_t>(i + 1);
   }
-  std::uint32_t off = Offset(g);
   char* tx = text();
   std::uint32_t tail = used_bytes_ - off - old_len;
   std::memmove(tx + off + src.len, tx + off + old_len, tail);
   std::memcpy(tx + off, src.ptr, src.len);
   len[g] = src.len;
   used_bytes_ = static_cast<std::uint16_t>(used_bytes_ + src.len - old_len);
+  Reindex(k, moved);
+  ++changes_[k];
   return rc::kOk;
 }
 
@@ -106,6 +118,8 @@ Code StringArea::Delete(std::uint16_t k, std::uint16_t i) {
   len[used_strings_ - 1] = 0;
   --used_strings_;
   --counts()[k];
+  Reindex(k, g);
+  ++changes_[k];
   return rc::kOk;
 }
 

@@ -9,6 +9,13 @@
 //
 // Views returned by Get/Top follow the lifetime rule of core/text_value.h:
 // they are valid only until the next change of the string area.
+//
+// Beside the block the object keeps, for reading in constant time, the
+// global number of each list's first string and the text offset of every
+// string (both derived from counts and lengths, redone from the changed
+// string on), and a change count per list that moves on every change of
+// the list's strings, so that a cache of a list's contents can tell that
+// someone else changed it.
 #pragma once
 
 #include <cstdint>
@@ -68,6 +75,9 @@ class StringArea final {
   TextValue PopValue(std::uint16_t k);
   [[nodiscard]] Code Truncate(std::uint16_t k, std::uint16_t n);
   std::uint16_t Count(std::uint16_t k) const;
+  // Moves on with every Set, Delete, Pop or Truncate that changes list k,
+  // and for every list when the area is created again; 0 for k >= 39.
+  std::uint32_t Changes(std::uint16_t k) const { return k < kLists ? changes_[k] : 0; }
 
   std::uint16_t used_strings() const { return used_strings_; }
   std::uint16_t used_bytes() const { return used_bytes_; }
@@ -78,13 +88,18 @@ class StringArea final {
   char* text() const { return reinterpret_cast<char*>(lengths() + kStrings); }
   // Global number of (k, i); kStrings or more when out of range.
   std::uint32_t Global(std::uint16_t k, std::uint16_t i) const;
-  std::uint32_t Offset(std::uint32_t g) const;
+  std::uint32_t Offset(std::uint32_t g) const { return offsets_[g]; }
+  // Redoes first_ for the lists after k and offsets_ from string g on.
+  void Reindex(std::uint16_t k, std::uint32_t g);
   Code Fail(Code c, std::uint16_t module);
 
   Runtime& rt_;
   unsigned char* block_ = nullptr;
   std::uint16_t used_strings_ = 0;
   std::uint16_t used_bytes_ = 0;
+  std::uint16_t first_[kLists + 1] = {};       // global number of each list's string 0
+  std::uint16_t offsets_[kStrings + 1] = {};   // text offset of each global string
+  std::uint32_t changes_[kLists] = {};
 };
 
 }  // namespace vendalo

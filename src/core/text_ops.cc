@@ -102,7 +102,19 @@ TextValue TextTrimSet(TextValue t, TextValue set, int sides) {
   return TextValue(t.ptr + b, static_cast<std::uint16_t>(e - b));
 }
 
-TextValue TextTrim(TextValue t, int sides) { return TextTrimSet(t, " \t"_tv, sides); }
+TextValue TextTrim(TextValue t, int sides) {
+  // TextTrimSet with the set " \t", without looking the set up per character.
+  if (t.missing()) return t;
+  std::uint16_t b = 0, e = t.len;
+  auto blank = [](char ch) { return ch == ' ' || ch == '\t'; };
+  if (sides & 1) {
+    while (b < e && blank(t.ptr[b])) ++b;
+  }
+  if (sides & 2) {
+    while (e > b && blank(t.ptr[e - 1])) --e;
+  }
+  return TextValue(t.ptr + b, static_cast<std::uint16_t>(e - b));
+}
 
 TextValue TextUnquote(TextValue t) {
   if (t.missing() || t.len < 2) return t;

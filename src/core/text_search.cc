@@ -42,6 +42,11 @@ std::uint16_t ScanFor(TextValue t, std::uint32_t from, Scan mode, Pred hit) {
 }  // namespace
 
 std::uint16_t TextFindChar(TextValue t, std::uint16_t from, char c, Scan mode) {
+  if (mode == Scan::kPlain) {
+    if (t.missing() || from >= t.len) return kNone;
+    const void* hit = std::memchr(t.ptr + from, c, t.len - from);
+    return hit ? static_cast<std::uint16_t>(static_cast<const char*>(hit) - t.ptr) : kNone;
+  }
   const unsigned char want = static_cast<unsigned char>(c);
   return ScanFor(t, from, mode, [want](unsigned char ch) { return ch == want; });
 }

@@ -238,6 +238,10 @@ Code ReadArrayOperand(Ctx& c, const Operand& o, Value* v) {
 
 Code ReadVariableOperand(Ctx& c, const Operand& o, Value* v) {
   TextValue name = OperandName(c, o);
+  if (!(o.kind & kind::kText) && ReadNumericVariable(c.rt, name, &v->number)) {
+    v->text = false;
+    return 0;
+  }
   std::uint16_t mark = c.rs.TakeMark();
   Code r = ReadVariable(c.rt, name);
   if (r >= 128) {
@@ -251,7 +255,11 @@ Code ReadVariableOperand(Ctx& c, const Operand& o, Value* v) {
 Code LiteralOperand(Ctx& c, const Operand& o, Value* v) {
   TextValue name = OperandName(c, o);
   if (o.kind & kind::kText) {
-    TextValue t = TextClean(c.rt, name);
+    // TextClean; a quoted literal is taken as a view of the expression
+    // text, which stays in place for the whole evaluation (Evaluate works
+    // on its own copy), so it needs no temporary of its own.
+    TextValue quoted = TextUnquote(TextTrim(name, 3));
+    TextValue t = quoted.len != name.len ? quoted : TextClean(c.rt, name);
     if (t.missing()) return t.code();
     v->text = true;
     v->chars = t;
@@ -300,8 +308,11 @@ Code EvaluateOperand(Ctx& c, const Operand& o, Value* v) {
 void ReadValue(Ctx& c, std::uint16_t pos, std::uint8_t before, Value* v) {
   ReadOperand(c.rt, c.text, pos, &c.cur);
   const Operand& o = c.cur;
-  *v = Value();
+  v->text = false;
+  v->number = 0;
+  v->chars = TextValue();
   v->kind = o.kind;
+  v->target = false;
   v->src = o;
   if (o.status) {
     c.status = o.status;
@@ -404,7 +415,7 @@ Code AssignToVariable(Ctx& c, const Operand& o, const Value& v) {
   ResultMark mark(c.rs);
   TextValue value = PushValue(c, v);
   if (value.missing()) return value.code();
-  return AssignVariable(c.rt, name, value);
+  return AssignVariableQuietly(c.rt, name, value);
 }
 
 Code AssignToElement(Ctx& c, TextValue name, std::span<const std::int32_t> subs, const Value& v) {

@@ -17,17 +17,34 @@ namespace {
 using exprscan::MatchingParen;
 using exprscan::QuoteScanner;
 
-Code CheckParentheses(Runtime& rt, TextValue t) {
-  std::int32_t balance = 0;
-  QuoteScanner q;
-  for (std::uint16_t i = 0; i < t.len; ++i) {
-    char ch = t[i];
-    if (!q.Outside(ch)) continue;
-    if (ch == '(') ++balance;
-    if (ch == ')') --balance;
+// What one pass over a text outside its quoted sections finds.
+struct TextSurvey {
+  std::int32_t balance = 0;  // "(" minus ")"
+  bool blank = false;
+  bool underscore = false;  // a macro call may stand in it
+};
+
+TextSurvey Survey(TextValue t) {
+  TextSurvey s;
+  for (std::uint32_t i = 0; i < t.len; ++i) {
+    const char ch = t.ptr[i];
+    switch (ch) {
+      case '(': ++s.balance; break;
+      case ')': --s.balance; break;
+      case ' ': s.blank = true; break;
+      case '_': s.underscore = true; break;
+      case '\'':
+      case '"': {
+        // Over the quoted section; an unclosed one runs to the end.
+        const void* close = std::memchr(t.ptr + i + 1, ch, t.len - i - 1);
+        if (!close) return s;
+        i = static_cast<std::uint32_t>(static_cast<const char*>(close) - t.ptr);
+        break;
+      }
+      default: break;
+    }
   }
-  if (balance == 0) return 0;
-  return SetErrorDetail(rt, rc::kLoopFailure, t);
+  return s;
 }
 
 // Checks the blank rule; *blanks receives the number of blanks outside
@@ -122,9 +139,14 @@ bool IsOperatorChar(unsigned char ch) { return exprscan::IsOperatorChar(ch); }
 
 TextValue PrepareExpression(Runtime& rt, TextValue text) {
   if (text.missing()) return text;
-  if (Code c = CheckParentheses(rt, text)) return TextValue::Missing(c);
+  const TextSurvey survey = Survey(text);
+  if (survey.balance != 0) return TextValue::Missing(SetErrorDetail(rt, rc::kLoopFailure, text));
   std::uint16_t blanks = 0;
-  if (Code c = CheckBlanks(rt, text, &blanks)) return TextValue::Missing(c);
+  if (survey.blank) {
+    if (Code c = CheckBlanks(rt, text, &blanks)) return TextValue::Missing(c);
+  }
+  // Most texts need nothing more.
+  if (!survey.underscore && blanks == 0) return text;
 
   ResultStack& rs = rt.results();
   ResultMark mark(rs);
@@ -132,7 +154,8 @@ TextValue PrepareExpression(Runtime& rt, TextValue text) {
   if (blanks) t = RemoveBlanks(rs, t, blanks);
   // A plain search first: most texts hold no macro, and the quote-aware
   // search is far slower.
-  if (t.present() && t.view().find("_ACCEPT") != std::string_view::npos) {
+  if (survey.underscore && t.present() &&
+      t.view().find("_ACCEPT") != std::string_view::npos) {
     t = ReplaceMacro(rt, t, "_ACCEPT#("_tv, ListField(kAcceptPatterns, ',', 2));
     if (t.present()) t = ReplaceMacro(rt, t, "_ACCEPT$("_tv, ListField(kAcceptPatterns, ',', 1));
   }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "core/text_value.h"
 
@@ -12,10 +13,10 @@ namespace vendalo::exprscan {
 
 inline constexpr std::uint16_t kNone = 0xFFFF;
 
-inline bool IsQuote(char ch) { return ch == '\'' || ch == '"'; }
+inline constexpr bool IsQuote(char ch) { return ch == '\'' || ch == '"'; }
 
 // True for the operator characters "*/!%\xF7+-(;,:)=><&@|".
-inline bool IsOperatorChar(unsigned char ch) {
+inline constexpr bool IsOperatorChar(unsigned char ch) {
   switch (ch) {
     case '*': case '/': case '!': case '%': case 0xF7: case '+': case '-': case '(':
     case ';': case ',': case ':': case ')': case '=': case '>': case '<': case '&':
@@ -61,14 +62,31 @@ inline std::uint16_t MatchingParen(TextValue t, std::uint16_t open) {
   return kNone;
 }
 
+// What a byte is to the operand scan: 0 nothing, 1 an operator character,
+// 2 a quote.
+inline constexpr struct ScanClasses {
+  std::uint8_t of[256] = {};
+  constexpr ScanClasses() {
+    for (int ch = 0; ch < 256; ++ch) {
+      if (IsOperatorChar(static_cast<unsigned char>(ch))) of[ch] = 1;
+      if (IsQuote(static_cast<char>(ch))) of[ch] = 2;
+    }
+  }
+} kScanClasses{};
+
 // First operator character at or after `from` outside quoted sections
 // (scanning starts outside quotes at `from`); kNone when there is none.
 inline std::uint16_t FindOperatorChar(TextValue t, std::uint16_t from) {
-  QuoteScanner q;
   for (std::uint32_t i = from; i < t.len; ++i) {
-    char ch = t.ptr[i];
-    if (q.Outside(ch) && IsOperatorChar(static_cast<unsigned char>(ch)))
-      return static_cast<std::uint16_t>(i);
+    const auto ch = static_cast<unsigned char>(t.ptr[i]);
+    const std::uint8_t c = kScanClasses.of[ch];
+    if (c == 1) return static_cast<std::uint16_t>(i);
+    if (c == 2) {
+      // Over the quoted section; an unclosed one runs to the end.
+      const void* close = std::memchr(t.ptr + i + 1, ch, t.len - i - 1);
+      if (!close) return kNone;
+      i = static_cast<std::uint32_t>(static_cast<const char*>(close) - t.ptr);
+    }
   }
   return kNone;
 }

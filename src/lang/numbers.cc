@@ -25,11 +25,26 @@ NumberResult Checked(std::int64_t v) {
 std::int64_t Abs64(std::int64_t v) { return v < 0 ? -v : v; }
 
 // 10 to the power e for 0 <= e <= 18.
-std::int64_t Pow10(int e) {
-  std::int64_t v = 1;
-  for (int i = 0; i < e; ++i) v *= 10;
-  return v;
-}
+constexpr std::int64_t kPowers10[19] = {1,
+                                        10,
+                                        100,
+                                        1000,
+                                        10000,
+                                        100000,
+                                        1000000,
+                                        10000000,
+                                        100000000,
+                                        1000000000,
+                                        10000000000,
+                                        100000000000,
+                                        1000000000000,
+                                        10000000000000,
+                                        100000000000000,
+                                        1000000000000000,
+                                        10000000000000000,
+                                        100000000000000000,
+                                        1000000000000000000};
+std::int64_t Pow10(int e) { return kPowers10[e]; }
 
 // x / y rounded half away from zero, 0 when y is 0.
 // REQUIRES: |x| and |y| below 2^62 (so that neither negation nor 2r can
@@ -40,6 +55,31 @@ std::int64_t RoundDiv(std::int64_t x, std::int64_t y) {
   std::int64_t r = Abs64(x % y);
   if (2 * r < Abs64(y)) return q;
   return ((x < 0) != (y < 0)) ? q - 1 : q + 1;
+}
+
+// RoundDiv by 10 to the power p (0 <= p <= kMaxPrecision), with the
+// divisor a constant for each precision so that no hardware division is
+// needed on the arithmetic's hottest path.
+template <std::int64_t kDivisor>
+std::int64_t RoundDivConst(std::int64_t x) {
+  std::int64_t q = x / kDivisor;
+  std::int64_t r = Abs64(x % kDivisor);
+  if (2 * r < kDivisor) return q;
+  return x < 0 ? q - 1 : q + 1;
+}
+std::int64_t RoundDivScale(std::int64_t x, int p) {
+  switch (p) {
+    case 0: return x;
+    case 1: return RoundDivConst<10>(x);
+    case 2: return RoundDivConst<100>(x);
+    case 3: return RoundDivConst<1000>(x);
+    case 4: return RoundDivConst<10000>(x);
+    case 5: return RoundDivConst<100000>(x);
+    case 6: return RoundDivConst<1000000>(x);
+    case 7: return RoundDivConst<10000000>(x);
+    case 8: return RoundDivConst<100000000>(x);
+    default: return RoundDivConst<1000000000>(x);
+  }
 }
 
 // The integer part, truncated toward zero.
@@ -60,12 +100,6 @@ void PushDigit(std::int64_t* acc, int digit) {
 }  // namespace
 
 // ---- Scale and rounding -------------------------------------------------
-
-int ClampPrecision(int precision) {
-  if (precision < 0) return 0;
-  if (precision > kMaxPrecision) return kMaxPrecision;
-  return precision;
-}
 
 std::int32_t Scale(int precision) {
   return static_cast<std::int32_t>(Pow10(ClampPrecision(precision)));
@@ -91,7 +125,7 @@ NumberResult IntegerToNumber(std::int16_t i, int precision) {
 }
 
 IntegerResult NumberToInteger(std::int32_t n, int precision) {
-  const std::int64_t q = RoundDiv(n, Scale(precision));
+  const std::int64_t q = RoundDivScale(n, ClampPrecision(precision));
   // Conversion to a 16-bit type keeps the low 16 bits (modular since C++20).
   const auto low = static_cast<std::int16_t>(static_cast<std::uint16_t>(q & 0xFFFF));
   if (q < INT16_MIN || q > UINT16_MAX) return {low, rc::kExpCalcError};
@@ -105,12 +139,15 @@ NumberResult ApplyNumberOperator(std::uint8_t op, std::int32_t a, std::int32_t c
   const std::int32_t s = Scale(p);
   const std::int64_t a64 = a;
   const std::int64_t c64 = c;
-  const std::int32_t ia = IntPart(a, s);
-  const std::int32_t ic = IntPart(c, s);
+  // The integer parts cost two divisions; only the bit operators need them.
+  const bool bits = op == numop::kBitAnd || op == numop::kBitOr || op == numop::kBitOrAt ||
+                    op == numop::kLogicalXor || op == numop::kRound;
+  const std::int32_t ia = bits ? IntPart(a, s) : 0;
+  const std::int32_t ic = bits ? IntPart(c, s) : 0;
   auto truth = [s](bool b) { return NumberResult{b ? s : 0, 0}; };
   switch (op) {
     case numop::kMultiply:
-      return Checked(RoundDiv(a64 * c64, s));
+      return Checked(RoundDivScale(a64 * c64, p));
     case numop::kDivide:
       if (c == 0) return {0, 0};
       return Checked(RoundDiv(a64 * s, c64));
@@ -191,10 +228,39 @@ NumberResult TextToNumber(TextValue t, int precision) {
   t = TextTrim(t, 3);
   if (t.missing()) return {0, 0};
 
+  // The common literal: a few digits, perhaps a point and at most P
+  // decimals, nothing else.  It gives what the general reading below gives,
+  // without its passes.
+  if (t.len > 0 && t.len <= 9) {
+    std::int64_t digits = 0;
+    int decimals = -1;  // -1: no point yet
+    std::uint16_t i = 0;
+    for (; i < t.len; ++i) {
+      const char ch = t.ptr[i];
+      if (IsDigit(ch)) {
+        digits = digits * 10 + (ch - '0');
+        if (decimals >= 0) ++decimals;
+      } else if (ch == '.' && decimals < 0) {
+        decimals = 0;
+      } else {
+        break;
+      }
+    }
+    if (i == t.len && decimals <= p) {
+      const std::int64_t v = digits * Pow10(p - (decimals < 0 ? 0 : decimals));
+      if (Fits32(v)) return {static_cast<std::int32_t>(v), 0};
+      return {INT32_MAX, rc::kExpCalcError};
+    }
+  }
+
   // «base D n»: n zeros follow the base.  More than 20 of them push any
   // non-zero digit out of range, so the count is capped there.
   std::int32_t zeros = 0;
-  const std::uint16_t d = TextFindChar(t, 0, 'D', Scan::kQuoteAware);
+  // Most numbers hold no "D" at all; only then is the quote-aware search
+  // needed.
+  const std::uint16_t d = t.len == 0 || std::memchr(t.ptr, 'D', t.len) == nullptr
+                              ? kNone
+                              : TextFindChar(t, 0, 'D', Scan::kQuoteAware);
   if (d != kNone) {
     zeros = LeadingInteger(TextSub(t, d + 1));
     if (zeros < 0) zeros = 0;

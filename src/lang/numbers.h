@@ -74,7 +74,9 @@ inline constexpr std::uint8_t kLogicalXor = 20;  // @@
 // ---- Scale and rounding -------------------------------------------------
 
 // The precision brought into 0..kMaxPrecision.
-int ClampPrecision(int precision);
+inline int ClampPrecision(int precision) {
+  return precision < 0 ? 0 : (precision > kMaxPrecision ? kMaxPrecision : precision);
+}
 // S = 10 to the power of the (clamped) precision.
 std::int32_t Scale(int precision);
 

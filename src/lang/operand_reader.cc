@@ -27,12 +27,49 @@ const NamedConstant kNamedConstants[kNamedConstantCount] = {
     {"usrfif", 38},  {"top", 36},      {"next", 16},     {"previous", 20}, {"bottom", 32},
 };
 
-std::uint8_t FindOperator(const char* s, std::uint16_t n) {
-  for (std::uint8_t o = 1; o < op::kCount; ++o) {
-    const char* t = kOperators[o].text;
-    if (std::strlen(t) == n && std::memcmp(t, s, n) == 0) return o;
+namespace {
+
+// The characters that join the one before them into a two-character
+// operator, numbered for OperatorTable.
+int JoinIndex(char ch) {
+  switch (ch) {
+    case '=': return 0;
+    case '>': return 1;
+    case '<': return 2;
+    case '&': return 3;
+    case '@': return 4;
+    case '|': return 5;
+    default: return -1;
   }
-  return op::kNone;
+}
+
+// kOperators by text: the operator of one character, and of a character
+// followed by a joining one.
+struct OperatorTable {
+  std::uint8_t one[256] = {};
+  std::uint8_t two[256][6] = {};
+  OperatorTable() {
+    for (std::uint8_t o = 1; o < op::kCount; ++o) {
+      const auto* t = reinterpret_cast<const unsigned char*>(kOperators[o].text);
+      if (t[1] == 0) {
+        one[t[0]] = o;
+      } else if (JoinIndex(static_cast<char>(t[1])) >= 0) {
+        two[t[0]][JoinIndex(static_cast<char>(t[1]))] = o;
+      }
+    }
+  }
+};
+// After kOperators in this file, so built from it.
+const OperatorTable kOperatorTable;
+
+}  // namespace
+
+std::uint8_t FindOperator(const char* s, std::uint16_t n) {
+  const auto first = static_cast<unsigned char>(s[0]);
+  if (n == 1) return kOperatorTable.one[first];
+  if (n != 2) return op::kNone;
+  const int j = JoinIndex(s[1]);
+  return j < 0 ? op::kNone : kOperatorTable.two[first][j];
 }
 
 bool FindNamedConstant(TextValue name, std::int16_t* value) {
@@ -47,9 +84,7 @@ bool FindNamedConstant(TextValue name, std::int16_t* value) {
 
 namespace {
 
-bool JoinsOperator(char ch) {
-  return ch == '=' || ch == '>' || ch == '<' || ch == '&' || ch == '@' || ch == '|';
-}
+bool JoinsOperator(char ch) { return JoinIndex(ch) >= 0; }
 
 // Reads the operator (or separator) at `k` into `out`.
 void ReadOperator(TextValue t, std::uint16_t k, Operand* out) {

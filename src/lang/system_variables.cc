@@ -85,14 +85,6 @@ Code DefineSystemVariables(Runtime& rt) {
   return DefineItems(rt, Constant(kSystemTextDefinitions));
 }
 
-std::int32_t GetStateWord(Runtime& rt, std::uint16_t n) {
-  const void* p = rt.store<TypedArrays>().Get(tarray::kIntegers, n);
-  if (!p) return 0;
-  std::int16_t v;
-  std::memcpy(&v, p, 2);
-  return v;
-}
-
 Code SetStateWord(Runtime& rt, std::uint16_t n, std::int32_t value) {
   const std::int16_t v = static_cast<std::int16_t>(static_cast<std::uint16_t>(value));
   return rt.store<TypedArrays>().Put(tarray::kIntegers, n, &v, 2);
@@ -107,14 +99,6 @@ bool ChangeStateBits(Runtime& rt, std::uint16_t n, std::int32_t mask, bool on) {
   w = on ? (w | mask) : (w & ~mask);
   (void)SetStateWord(rt, n, w);
   return TestStateBits(rt, n, mask);
-}
-
-std::int32_t GetWord32(Runtime& rt, std::uint16_t n) {
-  const void* p = rt.store<TypedArrays>().Get(tarray::kNumbers, n);
-  if (!p) return 0;
-  std::int32_t v;
-  std::memcpy(&v, p, 4);
-  return v;
 }
 
 TextValue SpecialText(TextValue name) {

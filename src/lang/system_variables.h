@@ -15,13 +15,14 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "core/result_code.h"
+#include "core/runtime.h"
 #include "core/text_value.h"
+#include "lang/typed_arrays.h"
 
 namespace vendalo {
-
-class Runtime;
 
 // State-word numbers (index in typed array 7); defaults in the comments,
 // 0 where none is given.
@@ -105,8 +106,15 @@ std::int32_t SystemVariableDefault(std::uint16_t n);
 [[nodiscard]] Code DefineSystemVariables(Runtime& rt);
 
 // Element n of typed array 7, sign-extended; 0 when absent (for example
-// before start-up defines it).
-std::int32_t GetStateWord(Runtime& rt, std::uint16_t n);
+// before start-up defines it).  Inline: the number operations read
+// _PRECIS at every call.
+inline std::int32_t GetStateWord(Runtime& rt, std::uint16_t n) {
+  const void* p = rt.store<TypedArrays>().Get(tarray::kIntegers, n);
+  if (!p) return 0;
+  std::int16_t v;
+  std::memcpy(&v, p, 2);
+  return v;
+}
 // Sets element n of typed array 7 to the low 16 bits of `value`, growing
 // the typed array when needed.  0, or the registry's code (145 when it
 // cannot grow, 176 when it does not exist).  Setting a defined state word
@@ -119,7 +127,13 @@ bool TestStateBits(Runtime& rt, std::uint16_t n, std::int32_t mask);
 bool ChangeStateBits(Runtime& rt, std::uint16_t n, std::int32_t mask, bool on);
 // Element n of typed array 8 (the n-th number variable, scaled); 0 when
 // absent.
-std::int32_t GetWord32(Runtime& rt, std::uint16_t n);
+inline std::int32_t GetWord32(Runtime& rt, std::uint16_t n) {
+  const void* p = rt.store<TypedArrays>().Get(tarray::kNumbers, n);
+  if (!p) return 0;
+  std::int32_t v;
+  std::memcpy(&v, p, 4);
+  return v;
+}
 
 // The text of a special name (".lf$" ...), or a missing text (163) when the
 // name is not one of them.  The view is of a constant.

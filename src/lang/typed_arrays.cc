@@ -94,18 +94,6 @@ Code TypedArrays::Append(std::uint16_t k, const void* bytes, std::uint16_t width
   return rc::kOk;
 }
 
-void* TypedArrays::Get(std::uint16_t k, std::uint16_t index) const {
-  if (!slots_ || k >= tarray::kSlots) return nullptr;
-  const Slot& s = slots_[k];
-  if (!s.data || index >= s.count) return nullptr;
-  return s.data + static_cast<std::size_t>(index) * s.width;
-}
-
-std::uint16_t TypedArrays::Count(std::uint16_t k) const {
-  if (!slots_ || k >= tarray::kSlots || !slots_[k].data) return 0;
-  return slots_[k].count;
-}
-
 std::uint16_t TypedArrays::Width(std::uint16_t k) const {
   if (!slots_ || k >= tarray::kSlots || !slots_[k].data) return 0;
   return slots_[k].width;

@@ -21,6 +21,7 @@
 // slot, any of which may move or free the block.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "core/result_code.h"
@@ -71,9 +72,17 @@ class TypedArrays final : public RuntimeStore {
                             std::uint16_t* index = nullptr);
   // View of element `index` (see the header note on views); null when the
   // typed array is absent or index >= count.
-  void* Get(std::uint16_t k, std::uint16_t index) const;
+  void* Get(std::uint16_t k, std::uint16_t index) const {
+    if (!slots_ || k >= tarray::kSlots) return nullptr;
+    const Slot& s = slots_[k];
+    if (!s.data || index >= s.count) return nullptr;
+    return s.data + static_cast<std::size_t>(index) * s.width;
+  }
   // Element count and width; 0 for an absent typed array.
-  std::uint16_t Count(std::uint16_t k) const;
+  std::uint16_t Count(std::uint16_t k) const {
+    if (!slots_ || k >= tarray::kSlots || !slots_[k].data) return 0;
+    return slots_[k].count;
+  }
   std::uint16_t Width(std::uint16_t k) const;
 
   // Removes element `index`; later elements move down one.  Deleting the

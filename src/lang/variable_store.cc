@@ -54,14 +54,6 @@ Code ReturnNumber(Runtime& rt, ResultMark& mark, std::int32_t v) {
 
 }  // namespace
 
-std::uint16_t KindOfName(TextValue name) {
-  if (name.empty() || Holds(name, '@')) return varkind::kNone;
-  if (Holds(name, '(')) return varkind::kArray;
-  if (Holds(name, '$')) return varkind::kText;
-  if (Holds(name, '#')) return varkind::kNumber;
-  return varkind::kInteger;
-}
-
 std::uint16_t ElementKindOfName(TextValue name) {
   if (name.missing()) return varkind::kNone;
   const void* p = std::memchr(name.ptr, '(', name.len);
@@ -94,14 +86,29 @@ std::uint16_t FindNameField(TextValue list, TextValue name) {
 
 }  // namespace
 
-VariableRef FindVariable(Runtime& rt, TextValue name) {
+namespace {
+
+// FindVariable for a name whose kind is known.
+VariableRef FindOfKind(Runtime& rt, TextValue name, std::uint16_t kind) {
   VariableRef r;
-  r.kind = KindOfName(name);
+  r.kind = kind;
   if (r.kind == varkind::kNone) return r;
-  TextValue list = rt.strings().Get(strlist::kVariableNames, ListOfKind(r.kind));
+  const std::uint16_t e = ListOfKind(r.kind);
+  TextValue list = rt.strings().Get(strlist::kVariableNames, e);
+  std::uint16_t found = rt.store<VariableStore>().index().Find(rt, e, list, name);
+  if (found != VariableIndex::kUnknown) {
+    r.index = found == VariableIndex::kAbsent ? kNoVariable : found;
+    return r;
+  }
   std::uint16_t pos = FindNameField(list, name);
   if (pos) r.index = static_cast<std::uint16_t>(pos - 1);
   return r;
+}
+
+}  // namespace
+
+VariableRef FindVariable(Runtime& rt, TextValue name) {
+  return FindOfKind(rt, name, KindOfName(name));
 }
 
 std::uint16_t CreateVariable(Runtime& rt, TextValue name) {
@@ -116,7 +123,11 @@ std::uint16_t CreateVariable(Runtime& rt, TextValue name) {
   TextValue fresh = list.empty() ? name : rt.results().PushConcat(list, ","_tv);
   if (!list.empty()) fresh = rt.results().PushConcat(fresh, name);
   if (fresh.missing()) return kNoVariable;
+  const auto offset = static_cast<std::uint16_t>(fresh.len - name.len);
+  VariableIndex& vi = rt.store<VariableStore>().index();
+  const bool in_step = vi.InStep(rt);
   if (rt.strings().Set(strlist::kVariableNames, e, fresh)) return kNoVariable;
+  if (in_step) vi.Appended(rt, e, offset, name.len);
   return index;
 }
 
@@ -139,7 +150,7 @@ Code ReadVariable(Runtime& rt, TextValue name) {
       }
     }
   }
-  VariableRef ref = FindVariable(rt, name);
+  VariableRef ref = FindOfKind(rt, name, kind);
   switch (kind) {
     case varkind::kInteger: {
       std::int32_t v = ref.index == kNoVariable ? 0 : GetStateWord(rt, ref.index);
@@ -160,7 +171,25 @@ Code ReadVariable(Runtime& rt, TextValue name) {
   }
 }
 
-Code AssignVariable(Runtime& rt, TextValue name, TextValue value) {
+bool ReadNumericVariable(Runtime& rt, TextValue name, std::int32_t* value) {
+  if (name.size() > 0 && name[0] == '_' && rt.hooks().Get(hook::kScreenFieldReader)) return false;
+  const std::uint16_t kind = KindOfName(name);
+  if (kind != varkind::kInteger && kind != varkind::kNumber) return false;
+  VariableRef ref = FindOfKind(rt, name, kind);
+  if (kind == varkind::kInteger) {
+    std::int32_t v = ref.index == kNoVariable ? 0 : GetStateWord(rt, ref.index);
+    *value = IntegerToNumber(rt, static_cast<std::int16_t>(v)).value;
+  } else {
+    *value = ref.index == kNoVariable ? 0 : GetWord32(rt, ref.index);
+  }
+  return true;
+}
+
+namespace {
+
+// AssignVariable; with `echo` false the value is not pushed back (for the
+// callers that would only release it).
+Code Assign(Runtime& rt, TextValue name, TextValue value, bool echo) {
   if (value.missing()) return Recorded(rt, value.code());
   ResultMark mark(rt.results());
   std::uint16_t kind = KindOfName(name);
@@ -171,6 +200,7 @@ Code AssignVariable(Runtime& rt, TextValue name, TextValue value) {
     if (!(answer.missing() && answer.code() == rc::kBadInputData)) {
       Code c = answer.code();
       if (IsError(c)) return Recorded(rt, mark.Release(c));
+      if (!echo) return mark.Release(c);
       TextValue back = mark.Return(value);
       return back.missing() ? Recorded(rt, back.code()) : c;
     }
@@ -184,7 +214,7 @@ Code AssignVariable(Runtime& rt, TextValue name, TextValue value) {
   if (IsNumeric(kind) && !NumberOf(value, &n))
     return Recorded(rt, mark.Release(rc::kTypeMismatch));
 
-  VariableRef ref = FindVariable(rt, name);
+  VariableRef ref = FindOfKind(rt, name, kind);
   if (ref.index == kNoVariable) ref.index = CreateVariable(rt, name);
   if (ref.index == kNoVariable) return Recorded(rt, mark.Release(rc::kVarNameError));
 
@@ -197,15 +227,26 @@ Code AssignVariable(Runtime& rt, TextValue name, TextValue value) {
     c = rt.strings().Set(strlist::kTextValues, ref.index, value);
   }
   if (c) return Recorded(rt, mark.Release(c));
+  if (!echo) return mark.Release(rc::kOk);
   TextValue back = mark.Return(value);
   return Recorded(rt, back.code());
+}
+
+}  // namespace
+
+Code AssignVariable(Runtime& rt, TextValue name, TextValue value) {
+  return Assign(rt, name, value, true);
+}
+
+Code AssignVariableQuietly(Runtime& rt, TextValue name, TextValue value) {
+  return Assign(rt, name, value, false);
 }
 
 Code AssignInteger(Runtime& rt, TextValue name, std::int32_t i) {
   ResultMark mark(rt.results());
   TextValue v = rt.results().PushNumber(IntegerToNumber(rt, static_cast<std::int16_t>(i)).value);
   if (v.missing()) return mark.Release(Recorded(rt, v.code()));
-  return mark.Release(AssignVariable(rt, name, v));
+  return mark.Release(AssignVariableQuietly(rt, name, v));
 }
 
 Code AssignFromText(Runtime& rt, TextValue name, TextValue value, bool already_number) {
@@ -218,7 +259,7 @@ Code AssignFromText(Runtime& rt, TextValue name, TextValue value, bool already_n
     value = rt.results().PushNumber(TextToNumber(rt, value).value);
     if (value.missing()) return mark.Release(Recorded(rt, value.code()));
   }
-  if (!element) return mark.Release(AssignVariable(rt, name, value));
+  if (!element) return mark.Release(AssignVariableQuietly(rt, name, value));
 
   // NAME(s1,s2...): the array name keeps its "(", the subscripts are plain
   // integers up to the closing ")".
@@ -255,6 +296,7 @@ VariableScopeMark TakeVariableScopeMark(Runtime& rt) {
 
 Code RollBackVariables(Runtime& rt, const VariableScopeMark& mark) {
   StringArea& sa = rt.strings();
+  VariableIndex& vi = rt.store<VariableStore>().index();
   for (std::uint16_t e = 0; e < 4; ++e) {
     TextValue list = sa.Get(strlist::kVariableNames, e);
     std::uint16_t saved = mark.name_lengths[e];
@@ -263,7 +305,9 @@ Code RollBackVariables(Runtime& rt, const VariableScopeMark& mark) {
     // ending where a separator now follows.
     if (list.len < saved || (saved > 0 && list[saved] != ','))
       return rc::kInternalError;
+    const bool in_step = vi.InStep(rt);
     if (Code c = sa.Set(strlist::kVariableNames, e, TextSub(list, 0, saved)); c) return c;
+    if (in_step) vi.CutBack(rt, e, saved);
   }
   TypedArrays& ta = rt.store<TypedArrays>();
   if (Code c = ta.Truncate(tarray::kIntegers, mark.integers); c) return c;
@@ -295,6 +339,7 @@ Code ReleaseVariables(Runtime& rt) {
   // CreateVariables starts afresh.
   (void)rt.strings().Truncate(strlist::kTextValues, 0);
   (void)rt.strings().Truncate(strlist::kVariableNames, 0);
+  rt.store<VariableStore>().index().Release(rt);
   rt.store<VariableStore>().set_created(false);
   return first;
 }

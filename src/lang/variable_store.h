@@ -28,6 +28,7 @@
 #include "core/result_code.h"
 #include "core/runtime.h"
 #include "core/text_value.h"
+#include "lang/variable_index.h"
 
 namespace vendalo {
 
@@ -51,7 +52,8 @@ inline constexpr std::uint16_t kArrayNames = 3;
 inline constexpr std::uint16_t kNoVariable = 0xFFFF;
 
 // The store's own state (the values live in the string area and the
-// typed-array registry).
+// typed-array registry): the name index that finds a name without walking
+// its list (lang/variable_index.h).
 class VariableStore final : public RuntimeStore {
  public:
   static constexpr StoreId kStoreId = StoreId::kVariables;
@@ -60,9 +62,11 @@ class VariableStore final : public RuntimeStore {
   // True between CreateVariables and ReleaseVariables.
   bool created() const { return created_; }
   void set_created(bool on) { created_ = on; }
+  VariableIndex& index() { return index_; }
 
  private:
   bool created_ = false;
+  VariableIndex index_;
 };
 
 // Start-up: creates the typed-array registry and defines the system
@@ -75,8 +79,26 @@ class VariableStore final : public RuntimeStore {
 [[nodiscard]] Code ReleaseVariables(Runtime& rt);
 
 // Kind of a name, tested in this order: "@" or empty 0; "(" 16; "$" 3;
-// "#" 6; otherwise 2 (a trailing "%" is an ordinary character).
-std::uint16_t KindOfName(TextValue name);
+// "#" 6; otherwise 2 (a trailing "%" is an ordinary character).  Inline:
+// every variable an expression touches asks it, often more than once.
+inline std::uint16_t KindOfName(TextValue name) {
+  if (name.empty()) return varkind::kNone;
+  // One pass over the (short) name; the tests keep their order of rank.
+  bool paren = false, dollar = false, hash = false;
+  for (std::uint16_t i = 0; i < name.len; ++i) {
+    switch (name.ptr[i]) {
+      case '@': return varkind::kNone;
+      case '(': paren = true; break;
+      case '$': dollar = true; break;
+      case '#': hash = true; break;
+      default: break;
+    }
+  }
+  if (paren) return varkind::kArray;
+  if (dollar) return varkind::kText;
+  if (hash) return varkind::kNumber;
+  return varkind::kInteger;
+}
 // Kind of the elements of an array name: the kind of the text before its
 // first "(" (so "X$(" gives 3); 0 when the name has no "(".
 std::uint16_t ElementKindOfName(TextValue name);
@@ -100,6 +122,13 @@ std::uint16_t CreateVariable(Runtime& rt, TextValue name);
 // result stack is full; or the screen-field reader's code.
 [[nodiscard]] Code ReadVariable(Runtime& rt, TextValue name);
 
+// The value that ReadVariable would push for an integer or number
+// variable (kinds 2 and 6), into *value without a temporary.  False, with
+// nothing read, for the other kinds and for a name that the screen-field
+// reader may own (it begins with "_" while the reader is registered):
+// those are left to ReadVariable.
+bool ReadNumericVariable(Runtime& rt, TextValue name, std::int32_t* value);
+
 // Assigns `value` (a number temporary for kinds 2 and 6, a text for kind
 // 3), creating the variable when needed.  Integers store the value divided
 // by 10 to the power _PRECIS, rounded half away from zero, as 16 bits.
@@ -109,6 +138,9 @@ std::uint16_t CreateVariable(Runtime& rt, TextValue name);
 // name is a read-only special name; 159/145 storage full.  Errors are
 // recorded with module 4 (VARNMASSIGN).
 [[nodiscard]] Code AssignVariable(Runtime& rt, TextValue name, TextValue value);
+// AssignVariable that leaves nothing on the result stack (for callers that
+// would only release the value pushed back).
+[[nodiscard]] Code AssignVariableQuietly(Runtime& rt, TextValue name, TextValue value);
 // Assigns the integer i (as the number i × 10^_PRECIS); nothing is left on
 // the result stack.
 [[nodiscard]] Code AssignInteger(Runtime& rt, TextValue name, std::int32_t i);

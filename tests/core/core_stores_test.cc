@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
+#include <string>
+#include <vector>
 
 #include "core/runtime.h"
 
@@ -128,6 +131,50 @@ TEST_F(StringAreaTest, SetPastEndCreatesEmptyStrings) {
   EXPECT_TRUE(sa.Get(3, 5).Is("FIVE!"));
   EXPECT_TRUE(sa.Get(1, 0).Is("one"));
   EXPECT_EQ(sa.used_bytes(), 8);
+}
+
+// Random sets (also past the end), deletes and pops over a few lists,
+// against a model of the lists; every string reads back as the model has it
+// and the change count of a list moves exactly when it is changed.
+TEST_F(StringAreaTest, AgreesWithAModelOfItsLists) {
+  StringArea& sa = rt.strings();
+  const std::uint16_t lists[] = {0, 1, 12, 13, 35, 38};
+  std::vector<std::vector<std::string>> model(StringArea::kLists);
+  std::mt19937 rng(7);
+  for (int step = 0; step < 4000; ++step) {
+    const std::uint16_t k = lists[rng() % 6];
+    auto& m = model[k];
+    const std::uint32_t before = sa.Changes(k);
+    const unsigned pick = rng() % 10;
+    bool changed = true;
+    if (pick < 6) {
+      const auto i = static_cast<std::uint16_t>(rng() % (m.size() + 3));
+      const std::string text(rng() % 12, static_cast<char>('a' + rng() % 26));
+      ASSERT_EQ(sa.Set(k, i, TextValue::Of(text)), 0);
+      if (i >= m.size()) m.resize(i + 1u);
+      m[i] = text;
+    } else if (pick < 8 && !m.empty()) {
+      const auto i = static_cast<std::uint16_t>(rng() % m.size());
+      ASSERT_EQ(sa.Delete(k, i), 0);
+      m.erase(m.begin() + i);
+    } else if (!m.empty()) {
+      ASSERT_EQ(sa.Pop(k), 0);
+      if (k >= 37)
+        m.erase(m.begin());
+      else
+        m.pop_back();
+    } else {
+      changed = false;
+    }
+    if (changed) {
+      EXPECT_NE(sa.Changes(k), before) << "list " << k << " step " << step;
+    }
+    for (std::uint16_t j : lists) {
+      ASSERT_EQ(sa.Count(j), model[j].size()) << "list " << j << " step " << step;
+      for (std::uint16_t i = 0; i < model[j].size(); ++i)
+        ASSERT_EQ(sa.Get(j, i).str(), model[j][i]) << "list " << j << "." << i << " step " << step;
+    }
+  }
 }
 
 TEST_F(StringAreaTest, StacksAndQueues) {

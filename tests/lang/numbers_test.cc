@@ -159,6 +159,10 @@ TEST(NumberOperators, MultiplicativeWithPrecisionTwo) {
       {kMultiply, 50, 1, 2, 1, 0},       // 0.5 * 0.01 = 0.005 rounds to 0.01
       {kMultiply, 125, 10, 2, 13, 0},    // 1.25 * 0.1 = 0.125
       {kMultiply, -125, 10, 2, -13, 0},
+      {kMultiply, 15, 3, 0, 45, 0},
+      {kMultiply, -15, 15, 1, -23, 0},   // -1.5 * 1.5 = -2.25 rounds to -2.3
+      {kMultiply, 123456, 50000, 5, 61728, 0},
+      {kMultiply, 15000000, 15000000, 7, 22500000, 0},
       // 1000 * 1000: the product of the scaled values needs 64 bits, the
       // result does not.
       {kMultiply, 100000, 100000, 2, 100000000, 0},

@@ -296,6 +296,19 @@ TEST_F(VariablesTest, AssignIntegerAndFromText) {
   EXPECT_EQ(Num("P#"), 4321);
 }
 
+TEST_F(VariablesTest, QuietAssignmentLeavesNothing) {
+  ResultMark mark(rt.results());
+  TextValue n = rt.results().PushNumber(250);
+  const std::uint16_t top = rt.results().top();
+  EXPECT_EQ(AssignVariableQuietly(rt, "Q#"_tv, n), 0);
+  EXPECT_EQ(AssignVariableQuietly(rt, "Q$"_tv, "q"_tv), 0);
+  EXPECT_EQ(rt.results().top(), top);
+  EXPECT_EQ(AssignVariableQuietly(rt, "Q@"_tv, n), rc::kSyntaxError);
+  EXPECT_EQ(rt.results().top(), top);
+  EXPECT_EQ(Num("Q#"), 250);
+  EXPECT_EQ(Text("Q$"), "q");
+}
+
 TEST_F(VariablesTest, AssignFromTextToElements) {
   std::int32_t bounds[] = {2, 3};
   ASSERT_EQ(DimensionArray(rt, "G#("_tv, bounds, varkind::kNumber), 0);

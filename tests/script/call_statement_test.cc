@@ -163,6 +163,28 @@ TEST_F(CallStatementTest, LocalVarsRefusesNamesThatAreNoVariables) {
   EXPECT_EQ(Arguments(), 0);
 }
 
+TEST_F(CallStatementTest, LocalsMadeAgainAtEveryCallReadTheirNewValues) {
+  // Each call creates n#, t$ and the array k#( afresh after the previous
+  // call's roll-back; the main script creates variables between the calls,
+  // so the locals do not always get the same index.
+  Script("lib3.prc", {"DEF_FN Sq", "LOCALVARS n#,t$", "z=k#(4)", "k#(1)=n#*n#",
+                      "sum=k#(1)+k#(2)", "k#(2)=1", "got$=t$+'!'", "RETURN"});
+  const struct {
+    const char* args;
+    const char* sum;
+    const char* got;
+  } calls[] = {{"2,'a'", "N 4", "T a!"}, {"3,'bb'", "N 9", "T bb!"}, {"5,''", "N 25", "T !"}};
+  int made = 0;
+  for (const auto& c : calls) {
+    const std::string global = "g" + std::to_string(made++) + "#=1";
+    EXPECT_EQ(Run({global, std::string("CALL Sq,lib3.prc ") + c.args}), 0) << Detail();
+    EXPECT_EQ(Eval("sum"), c.sum) << c.args;
+    EXPECT_EQ(Eval("got$"), c.got) << c.args;
+    for (const char* local : {"n#", "t$", "z", "k#("})
+      EXPECT_EQ(FindVariable(*rt, TextValue::Of(local)).index, kNoVariable) << local;
+  }
+}
+
 TEST_F(CallStatementTest, NestedCallsWithArgumentsAndLocalVariables) {
   // Outer(n) calls Middle(n*2, 'm') which calls Inner(k+1); each level's
   // LOCALVARS are its own and disappear with its run.
