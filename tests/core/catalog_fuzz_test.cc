@@ -84,7 +84,7 @@ std::string CleanFile(std::mt19937& rng, std::map<int, std::string>& want) {
   int code = 1 + static_cast<int>(rng() % 50);
   const int lines = 1 + static_cast<int>(rng() % 60);
   for (int i = 0; i < lines && code <= 9999; ++i) {
-    char head[8];
+    char head[16];
     std::snprintf(head, sizeof head, "%04d ", code);
     const std::string text = "m" + std::to_string(rng() % 1000);
     data += head + text + "\r\n";
