@@ -76,7 +76,8 @@ Code ParseTemplateLine(Runtime& rt, TextValue line, TemplateLine* out) {
   } else {
     out->expressions = tail;
   }
-  if (!out->section() && TextTrim(out->expressions).empty()) return Bad(rt, line);
+  // A single plain marker with nothing after it serves no purpose: a slip.
+  if (out->kind == linekind::kPlain && TextTrim(out->expressions).empty()) return Bad(rt, line);
   if (ListCount(out->expressions, ',') > ListCount(out->masks, '|')) return Bad(rt, line);
   return 0;
 }

@@ -48,9 +48,8 @@ struct TemplateLine {
 
 // Takes a line apart.  0; or 163 (BADINPUTDATA, recorded with the line as
 // error detail) for a line shorter than five characters, a row or column
-// that is not digits, a conditional line without its TAB, a marker with no
-// expression after it on a line that is not a section, or more
-// expressions than masks.
+// that is not digits, a conditional line without its TAB, a single 0x17
+// marker with no expression after it, or more expressions than masks.
 [[nodiscard]] Code ParseTemplateLine(Runtime& rt, TextValue line, TemplateLine* out);
 
 }  // namespace vendalo
