@@ -45,26 +45,6 @@ constexpr const char kUsage[] =
     "eval [--now YYYYMMDD] [--lang XX] [--detail] [--root DIR] [--app DIR] [--dict PREFIX] "
     "EXPR...";
 
-// The dictionary of `prefix` from the document folder, as configuration
-// loads it, and one variable per file named after it (lower case) whose
-// value is its number.
-Code LoadApplication(Runtime& rt, const std::string& prefix) {
-  if (Code c = SetEnvironmentElement(rt, env::kAppName, TextValue::Of(prefix))) return c;
-  ResultMark mark(rt.results());
-  TextValue folders = rt.results().PushCopy(EnvironmentElement(rt, env::kDocPath));
-  if (folders.missing()) return folders.code();
-  if (Code c = LoadDictionary(rt, folders, ApplicationPrefix(rt), TextValue::Of(kMyDocuments)))
-    return c;
-  const std::uint16_t files = FileCount(rt);
-  for (std::uint16_t f = 1; f <= files; ++f) {
-    ResultMark one(rt.results());
-    TextValue name = TextLower(rt, FileName(rt, f));
-    if (name.missing()) return name.code();
-    if (Code c = AssignInteger(rt, name, f); IsError(c)) return c;
-  }
-  return rc::kOk;
-}
-
 int RunEval(int argc, char** argv) {
   RuntimeOptions options;
   std::string error, prefix;

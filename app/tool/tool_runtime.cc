@@ -8,6 +8,11 @@
 #include "core/error_record.h"
 #include "core/result_stack.h"
 #include "core/string_area.h"
+#include "core/text_ops.h"
+#include "data/dictionary.h"
+#include "data/dictionary_loader.h"
+#include "platform/device_root.h"
+#include "shell/environment.h"
 #include "lang/evaluator.h"
 #include "lang/locale_texts.h"
 #include "lang/numbers.h"
@@ -125,6 +130,26 @@ void PrintEvaluation(Runtime& rt, const char* expression, bool detail) {
     return;
   }
   PrintValue(rt, r == kTextResult ? 1 : 0, rt.results().TopText());
+}
+
+// The dictionary of `prefix` from the document folder, as configuration
+// loads it, and one variable per file named after it (lower case) whose
+// value is its number.
+Code LoadApplication(Runtime& rt, const std::string& prefix) {
+  if (Code c = SetEnvironmentElement(rt, env::kAppName, TextValue::Of(prefix))) return c;
+  ResultMark mark(rt.results());
+  TextValue folders = rt.results().PushCopy(EnvironmentElement(rt, env::kDocPath));
+  if (folders.missing()) return folders.code();
+  if (Code c = LoadDictionary(rt, folders, ApplicationPrefix(rt), TextValue::Of(kMyDocuments)))
+    return c;
+  const std::uint16_t files = FileCount(rt);
+  for (std::uint16_t f = 1; f <= files; ++f) {
+    ResultMark one(rt.results());
+    TextValue name = TextLower(rt, FileName(rt, f));
+    if (name.missing()) return name.code();
+    if (Code c = AssignInteger(rt, name, f); IsError(c)) return c;
+  }
+  return rc::kOk;
 }
 
 }  // namespace vendalo::tool

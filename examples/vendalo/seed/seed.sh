@@ -16,7 +16,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 app=$(cd "$here/.." && pwd)
 mkdir -p "$root/My Documents"
 if [ "$(cd "$root" && pwd)" != "$app" ]; then
-  cp "$app/ORDICC.DAT" "$app/ORREL.DAT" "$app/ORRELUP.DAT" "$root/"
+  cp "$app/ORDICC.DAT" "$app/ORREL.DAT" "$app/ORRELUP.DAT" "$app"/*.PRT "$app"/*.PPN "$root/"
 fi
 for file in customers items orders lines; do
   rm -f "$root/My Documents/$file.FD" "$root/My Documents/$file.DIR"
