@@ -175,7 +175,13 @@ Code PrintSection(Runtime& rt, PrintJob& job, const TemplateLine& line, std::uin
       job.resume_line = index;
       return mark.Release(0);
     }
-    if (row > 0xFFFF) return mark.Release(OutOfPage(rt, line.options));
+    // Rows past a page are on the next one (the device positions them so);
+    // without paging the counters stop at 65535 and every line still goes
+    // on a line of its own.
+    if (job.device->lines_per_page > 0 && !s.max_line) {
+      while (row > job.device->lines_per_page) row -= job.device->lines_per_page;
+    }
+    if (row > 0xFFFF) row = 0xFFFF;
     if (Code c = PrintTemplateLine(rt, job, line, carry ? carried : settings,
                                    static_cast<std::uint16_t>(row), true);
         c >= 128)
@@ -234,7 +240,7 @@ Code PrintTemplateOnce(Runtime& rt, PrintJob& job) {
         continue;
       }
     } else {
-      if (row > 0xFFFF) return OutOfPage(rt, text);
+      if (row > 0xFFFF) row = 0xFFFF;  // counters stop there; the line still comes next
       if (Code c = PrintTemplateLine(rt, job, line, ReadLineSettings(rt, line),
                                      static_cast<std::uint16_t>(row), false);
           c >= 128)

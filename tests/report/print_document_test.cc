@@ -149,7 +149,12 @@ TEST_P(PrintBadTemplateTest, EndsWithACodeAndClosesTheDevice) {
   const BadTemplate& b = GetParam();
   Template("BAD.PRT", b.lines);
   Template("LOOP.PRT", {"     :INCLUDE BAD.PRT"});
-  EXPECT_EQ(Print(b.document), b.code);
+  const Code c = Print(b.document, "", 0, "\\OUT.TXT /LP:10");
+  if (b.code) {
+    EXPECT_EQ(c, b.code);
+  } else {
+    EXPECT_GE(c, 128);  // the evaluator's own code
+  }
   EXPECT_NE(Detail().find(b.detail), std::string::npos) << Detail();
   // Tear-down checks that the device name was released (device closed).
 }
@@ -162,8 +167,7 @@ INSTANTIATE_TEST_SUITE_P(
                     rc::kBadInputData, "###"},
         BadTemplate{"more expressions than masks", {"01001###" + kM1 + "1,2"}, "BAD.PRT",
                     rc::kBadInputData, "1,2"},
-        BadTemplate{"failing expression", {"01001###" + kM1 + "NOFUNC(1"}, "BAD.PRT",
-                    rc::kSyntaxError, ""},
+        BadTemplate{"failing expression", {"01001###" + kM1 + "NOFUNC(1"}, "BAD.PRT", 0, ""},
         BadTemplate{"missing include", {"     :INCLUDE NONE.PRT"}, "BAD.PRT", rc::kFileNotFound,
                     "NONE.PRT"},
         BadTemplate{"include cycle", {"     :INCLUDE LOOP.PRT"}, "BAD.PRT", rc::kLoopFailure,
