@@ -79,7 +79,7 @@ int RunEval(int argc, char** argv) {
   }
   Runtime& rt = runtime.rt();
   if (!prefix.empty()) {
-    if (Code c = LoadApplication(rt, prefix)) {
+    if (Code c = LoadToolApplication(rt, prefix)) {
       std::fprintf(stderr, "eval: the dictionary of %s cannot be loaded: %u %s", prefix.c_str(),
                    static_cast<unsigned>(c), std::string(CodeName(c).view()).c_str());
       TextValue detail = ErrorDetail(rt);

@@ -19,6 +19,11 @@
 #include "lang/variable_store.h"
 #include "platform/host_options.h"
 #include "script/script_loader.h"
+#include "core/text_ops.h"
+#include "data/dictionary.h"
+#include "data/dictionary_loader.h"
+#include "platform/device_root.h"
+#include "shell/environment.h"
 #include "shell/subsystems.h"
 #include "tool/tool.h"
 
@@ -104,6 +109,23 @@ int ToolRuntime::Start(const RuntimeOptions& o, std::string* error) {
   }
   started_ = true;
   return 0;
+}
+
+Code LoadToolApplication(Runtime& rt, const std::string& prefix) {
+  if (Code c = SetEnvironmentElement(rt, env::kAppName, TextValue::Of(prefix))) return c;
+  ResultMark mark(rt.results());
+  TextValue folders = rt.results().PushCopy(EnvironmentElement(rt, env::kDocPath));
+  if (folders.missing()) return folders.code();
+  if (Code c = LoadDictionary(rt, folders, ApplicationPrefix(rt), TextValue::Of(kMyDocuments)))
+    return c;
+  const std::uint16_t files = FileCount(rt);
+  for (std::uint16_t f = 1; f <= files; ++f) {
+    ResultMark one(rt.results());
+    TextValue name = TextLower(rt, FileName(rt, f));
+    if (name.missing()) return name.code();
+    if (Code c = AssignInteger(rt, name, f); IsError(c)) return c;
+  }
+  return rc::kOk;
 }
 
 void PrintValue(Runtime& rt, int kind, TextValue value) {
