@@ -2,6 +2,7 @@
 // and device resolution.
 #include "report/report_command.h"
 
+#include "core/catalog.h"
 #include "core/error_messages.h"
 #include "core/error_record.h"
 #include "core/list_ops.h"
@@ -25,6 +26,10 @@
 #include "report/definition_keywords.h"
 #include "report/print_document.h"
 #include "screen/bracket_substitution.h"
+#include "screen/accept_form.h"
+#include "screen/field_values.h"
+#include "screen/screen_record.h"
+#include "screen/window_records.h"
 #include "script/script_loader.h"
 
 namespace vendalo {
@@ -37,6 +42,9 @@ constexpr TextValue kDefaultReportFile = "\\My Documents\\reports.txt"_tv;
 constexpr TextValue kDialogLimits =
     "FN$TRIM(FN$PARM(_$(.envvar;.dialog);1);'FIT'),FN$TRIM(FN$PARM(_$(.envvar;.dialog);2);'FIT')"_tv;
 constexpr TextValue kDeviceOptions[] = {"/LP"_tv, "/WD"_tv, "/ST"_tv, "/VW"_tv};
+constexpr TextValue kLimitsTitle = "0081"_tv;
+constexpr std::uint16_t kCapturedValues = 32;  // string list of the captured value lists
+constexpr std::uint16_t kAcceptValues = 7;     // the last accept's values in string list 9
 
 Code Fail(Runtime& rt, Code code, TextValue detail) {
   RecordError(rt, 1, module::kDevices, code, 0);
@@ -187,10 +195,17 @@ Code SelectAndPrint(Runtime& rt, TextValue device, TextValue document, TextValue
                                         false));
   TextValue limits = ReportValue(rt, kw::kLimits);
   if (limits.missing()) return mark.Release(limits.code());
-  if (TextTrim(limits).empty()) limits = kDialogLimits;
-  TextValue first = TextTrim(EvaluateAsText(rt, ListField(limits, ',', 1)), 2);
+  TextValue first, last;
+  if (TextTrim(limits).empty() && (flags & reportflag::kFromWindow)) {
+    // The current window's fields 1 and 2 hold the key range.
+    first = TextTrim(FieldValue(rt, 0, 1), 2);
+    last = TextTrim(FieldValue(rt, 0, 2), 2);
+  } else {
+    if (TextTrim(limits).empty()) limits = kDialogLimits;
+    first = TextTrim(EvaluateAsText(rt, ListField(limits, ',', 1)), 2);
+    if (!first.missing()) last = TextTrim(EvaluateAsText(rt, ListField(limits, ',', 2)), 2);
+  }
   if (first.missing()) return mark.Release(first.code());
-  TextValue last = TextTrim(EvaluateAsText(rt, ListField(limits, ',', 2)), 2);
   if (last.missing()) return mark.Release(last.code());
   TextValue index = ReportValue(rt, kw::kIndex);
   std::int32_t k = index.missing() ? 0 : TextInteger(TextTrim(index));
@@ -204,9 +219,58 @@ Code SelectAndPrint(Runtime& rt, TextValue device, TextValue document, TextValue
   Code start = Scan(rt, f, navflag::kNext, condition, last);
   if (start >= 122) return mark.Release(start == rc::kUserCanceled ? 0 : start);
   if (start > recstat::kNotFound) return mark.Release(0);  // no records in the range
-  (void)flags;
   return mark.Release(PrintWithDevice(rt, device, document, settings, condition, last, true));
 }
+
+// The limits capture specification as the form reads it: a text with
+// exactly one ":" and more than one ";" has its ";" read as ":".  One
+// temporary.
+TextValue LimitsSpecification(Runtime& rt, TextValue bound) {
+  std::uint16_t colons = 0, semicolons = 0;
+  for (std::uint16_t i = 0; i < bound.size(); ++i) {
+    colons += bound[i] == ':';
+    semicolons += bound[i] == ';';
+  }
+  if (colons == 1 && semicolons > 1) return TextTranslate(rt, bound, ";"_tv, ":"_tv);
+  return rt.results().PushCopy(bound);
+}
+
+// Shows the limits form of `bound` titled "Report Limits Capture".  0 with
+// the limits condition (one temporary) in *condition; 122 when the form was
+// left; the build's error.  The captured values stay in string list 9.
+Code CaptureLimits(Runtime& rt, TextValue bound, TextValue* condition) {
+  ResultMark mark(rt.results());
+  TextValue spec = LimitsSpecification(rt, bound);
+  if (spec.missing()) return mark.Release(spec.code());
+  TextValue title = rt.results().PushCopy(CatalogMessage(rt, kLimitsTitle));
+  if (title.missing()) return mark.Release(title.code());
+  AcceptResult a = RunAccept(rt, title, spec, false);
+  if (a.code) return mark.Release(a.code);
+  TextValue c = rt.results().PushCopy(a.condition);
+  if (c.missing()) return mark.Release(c.code());
+  mark.Disarm();
+  *condition = c;
+  return 0;
+}
+
+// Report run with a limits condition already captured (the flag-4 path).
+Code RunLoop(Runtime& rt, TextValue device, TextValue document, TextValue settings,
+             TextValue snapshot, TextValue condition, TextValue limits, std::uint16_t flags);
+
+// The report of the definition on top of the definition stack run with
+// `flags` and the limits condition `limits`.
+Code RunDefinition(Runtime& rt, std::uint16_t flags, TextValue limits) {
+  ResultMark mark(rt.results());
+  TextValue device = ReportValue(rt, kw::kDevice);
+  if (!device.missing()) device = TextReplace(rt, device, ","_tv, " /"_tv, Scan::kPlain);
+  TextValue document = ReportValue(rt, kw::kDocName);
+  TextValue settings = ReportValue(rt, kw::kDocSets);
+  TextValue open = ReportValue(rt, kw::kOpen);
+  for (TextValue t : {device, document, settings, open})
+    if (t.missing()) return mark.Release(t.code());
+  return mark.Release(RunLoop(rt, device, document, settings, open, TextValue(), limits, flags));
+}
+
 
 }  // namespace
 
@@ -225,8 +289,10 @@ TextValue ResolveReportDevice(Runtime& rt, TextValue device) {
   return mark.Return(TextJoin(rt, kDefaultReportFile, TextValue(), device));
 }
 
-Code ReportRun(Runtime& rt, TextValue device, TextValue document, TextValue settings,
-               TextValue snapshot, TextValue condition, std::uint16_t flags) {
+namespace {
+
+Code RunLoop(Runtime& rt, TextValue device, TextValue document, TextValue settings,
+             TextValue snapshot, TextValue condition, TextValue limits, std::uint16_t flags) {
   ResultMark mark(rt.results());
   const bool scr8 = TestStateBits(rt, sysvar::kScrStat, kScrStatKept);
   std::uint16_t script = 0xFFFF;
@@ -242,6 +308,7 @@ Code ReportRun(Runtime& rt, TextValue device, TextValue document, TextValue sett
   if (r < 128 && r != 2) {
     r = 0;
     for (;;) {
+      ResultMark round(rt.results());
       (void)ChangeStateBits(rt, sysvar::kScrStat, kScrStatKept, scr8);
       TextValue bound = ReportValue(rt, kw::kAcBound);
       if (bound.missing()) {
@@ -250,11 +317,10 @@ Code ReportRun(Runtime& rt, TextValue device, TextValue document, TextValue sett
       }
       const bool capture = !TextTrim(bound).empty();
       if (capture && !(flags & reportflag::kOnce)) {
-        // The limits form needs the accept forms of the screens.
-        r = Fail(rt, rc::kFeatureRemoved, "AcceptForm"_tv);
-        break;
+        r = CaptureLimits(rt, bound, &limits);
+        if (r) break;
       }
-      r = SelectAndPrint(rt, device, document, settings, condition, TextValue(), flags);
+      r = SelectAndPrint(rt, device, document, settings, condition, limits, flags);
       if (r > 2 || !capture || (flags & reportflag::kOnce)) break;
     }
   } else if (r == 2) {
@@ -267,27 +333,86 @@ Code ReportRun(Runtime& rt, TextValue device, TextValue document, TextValue sett
   return mark.Release(r);
 }
 
+// The flag-4 path: the file OPEN$ lists last becomes the current file, the
+// limits form is shown, and a confirmed form runs the report once with the
+// captured condition, its value list on string list 32 meanwhile.
+Code CaptureThenRun(Runtime& rt, std::uint16_t flags) {
+  ResultMark mark(rt.results());
+  TextValue open = ReportValue(rt, kw::kOpen);
+  if (open.missing()) return mark.Release(open.code());
+  if (!TextTrim(open).empty()) {
+    TextValue last = TextTrim(ListField(open, ',', ListCount(open, ',')));
+    const std::uint16_t f = FileNumberOfName(rt, TextTrim(ListField(last, ';', 1)));
+    if (f) (void)SetCurrentFile(rt, f);
+  }
+  TextValue bound = ReportValue(rt, kw::kAcBound);
+  if (bound.missing()) return mark.Release(bound.code());
+  TextValue limits;
+  if (Code c = CaptureLimits(rt, bound, &limits)) return mark.Release(c);
+  StringArea& sa = rt.strings();
+  const std::uint16_t depth = sa.Count(kCapturedValues);
+  if (Code c = sa.Append(kCapturedValues, sa.Get(strlist::kMisc, kAcceptValues)))
+    return mark.Release(c);
+  Code r = RunDefinition(rt, static_cast<std::uint16_t>(flags | reportflag::kOnce), limits);
+  (void)sa.Truncate(kCapturedValues, depth);
+  return mark.Release(r);
+}
+
+// With flag 1 the current window's screen options stand in for the
+// definition: they are pushed on the definition stack for the run.  0, or
+// 163 without a current window record.
+Code PushWindowDefinition(Runtime& rt) {
+  WindowRecord rec;
+  ScreenRecord screen;
+  if (!ReadCurrentWindowRecord(rt, &rec) || !ReadScreen(rt, rec.screen, &screen))
+    return Fail(rt, rc::kBadInputData, "Window"_tv);
+  ResultMark mark(rt.results());
+  TextValue options = rt.results().PushCopy(screen.options());
+  if (options.missing()) return mark.Release(options.code());
+  return mark.Release(rt.strings().Append(strlist::kDefinitionStack, options));
+}
+
+// The accept form of the command with field 7 = 8: the simple accept form
+// of the definition in section (field 2) of the definition file (field 1).
+// No processing routine is registered for it, so a confirmed form with
+// values ends in 163 (ACCEPT_PRC%).
+Code RunSimpleAccept(Runtime& rt, TextValue args) {
+  ResultMark mark(rt.results());
+  StringArea& sa = rt.strings();
+  const std::uint16_t depth = sa.Count(strlist::kDefinitionStack);
+  const std::int32_t section = TextInteger(TextTrim(ListField(args, ',', 2)));
+  Code r = PushDefinition(rt, TextTrim(ListField(args, ',', 1)), kDefinitionLayout,
+                          section < 0 ? 0 : section, true);
+  if (r == 0) {
+    TextValue definition = rt.results().PushCopy(sa.Get(strlist::kDefinitionStack, depth));
+    r = definition.missing() ? definition.code() : RunAcceptDefinition(rt, definition, 0, nullptr);
+  }
+  (void)sa.Truncate(strlist::kDefinitionStack, depth);
+  return mark.Release(r);
+}
+
+}  // namespace
+
+Code ReportRun(Runtime& rt, TextValue device, TextValue document, TextValue settings,
+               TextValue snapshot, TextValue condition, std::uint16_t flags) {
+  return RunLoop(rt, device, document, settings, snapshot, condition, TextValue(), flags);
+}
+
 Code RunReport(Runtime& rt, TextValue file, std::uint16_t section, std::uint16_t flags) {
   ResultMark mark(rt.results());
   StringArea& sa = rt.strings();
   const std::uint16_t depth = sa.Count(strlist::kDefinitionStack);
-  Code r = PushDefinition(rt, file, kDefinitionLayout, section, true);
+  Code r = (flags & reportflag::kFromWindow)
+               ? PushWindowDefinition(rt)
+               : PushDefinition(rt, file, kDefinitionLayout, section, true);
   if (r == 0) {
     TextValue set = DefinitionKeyword(rt, kw::kSet);
     if (!set.missing() && !TextTrim(set).empty()) set = Substitute(rt, set, subst::kCommon, TextValue());
     r = set.missing() ? set.code() : EvaluateForEffect(rt, set);
   }
-  if (r == 0 && (flags & reportflag::kCaptureFirst)) {
-    r = Fail(rt, rc::kFeatureRemoved, "AcceptForm"_tv);
-  } else if (r == 0) {
-    TextValue device = ReportValue(rt, kw::kDevice);
-    if (!device.missing()) device = TextReplace(rt, device, ","_tv, " /"_tv, Scan::kPlain);
-    TextValue document = ReportValue(rt, kw::kDocName);
-    TextValue settings = ReportValue(rt, kw::kDocSets);
-    TextValue open = ReportValue(rt, kw::kOpen);
-    for (TextValue t : {device, document, settings, open})
-      if (t.missing()) r = t.code();
-    if (r == 0) r = ReportRun(rt, device, document, settings, open, TextValue(), flags);
+  if (r == 0) {
+    r = (flags & reportflag::kCaptureFirst) ? CaptureThenRun(rt, flags)
+                                            : RunDefinition(rt, flags, TextValue());
   }
   (void)sa.Truncate(strlist::kDefinitionStack, depth);
   return mark.Release(r);
@@ -309,7 +434,7 @@ Code RunReportCommand(Runtime& rt, TextValue args) {
   }
   if (fields >= 5) {
     if (TextInteger(TextTrim(ListField(args, ',', 7))) == 8)
-      return mark.Release(Fail(rt, rc::kFeatureRemoved, "AcceptForm"_tv));
+      return mark.Release(RunSimpleAccept(rt, args));
     return mark.Release(Fail(rt, rc::kBadInputData, "ACCEPT_PRC%"_tv));
   }
   if (TextInteger(TextTrim(ListField(args, ',', 2))) != 0)

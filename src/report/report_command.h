@@ -14,7 +14,7 @@ class Runtime;
 
 // Flags of RunReport.
 namespace reportflag {
-inline constexpr std::uint16_t kFromWindow = 1;  // keywords of the current window (not built here)
+inline constexpr std::uint16_t kFromWindow = 1;  // keywords of the current window's screen
 inline constexpr std::uint16_t kOnce = 2;        // run once, no limits form
 inline constexpr std::uint16_t kCaptureFirst = 4;
 }  // namespace reportflag
