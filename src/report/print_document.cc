@@ -182,7 +182,11 @@ Code PrintDocument(Runtime& rt, const PrintRequest& request) {
 
   DeviceRecord own;
   job.device = request.device ? request.device : &own;
-  if (!request.device) result = OpenDevice(rt, request.device_spec, &own);
+  if (!request.device) {
+    result = OpenDevice(rt, request.device_spec, &own);
+    // Nothing reads this device's file before it is closed below.
+    own.hold_output = true;
+  }
   const std::uint16_t first = rt.strings().Count(kTemplateList);
   job.first_line = first;
   if (result < 128) {
