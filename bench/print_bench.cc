@@ -5,6 +5,15 @@
 // installed) reading the same rows from a table and writing the same bytes
 // with printf-formatted columns through stdio — the cost of getting those
 // bytes from stored rows into a file with a general engine.
+//
+// Measured on the shared 16-core build machine (load around 20), one
+// iteration each: 1760 ms before the print path was trimmed (one write and
+// one seek to the end per piece of output, a formatted field reference on
+// the result stack for every item), 1062 ms with the device's output held
+// in 8 KiB blocks, 753 ms with the references written in place and the
+// constant BREAK$ not evaluated per record; SQLite about 80 ms.  What is
+// left is mostly the evaluator (field references resolved by name, KEY$()
+// looked up for BRKEND$ on every record) and the record scan.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>

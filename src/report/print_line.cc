@@ -1,5 +1,6 @@
 // Printing one template line: its items evaluated, added into the
 // accumulators, formatted with their masks and written as one text.
+#include <cstdio>
 #include <cstring>
 
 #include "core/list_ops.h"
@@ -62,6 +63,20 @@ TextValue ItemMask(Runtime& rt, TextValue mask) {
   return mark.Return(MaskOfSpecification(rt, m));
 }
 
+// "NAME{f}", the reference of field j of file f, written into `out` (no
+// temporary: this runs for every item of every section line); empty when
+// the file has no field j or its name does not fit.
+constexpr std::size_t kReferenceSize = 256;
+TextValue FieldReference(Runtime& rt, std::uint16_t f, std::uint16_t j,
+                         char (&out)[kReferenceSize]) {
+  const TextValue name = FieldName(rt, f, j);
+  if (name.empty() || std::size_t{name.size()} + 8 > kReferenceSize) return TextValue();
+  std::memcpy(out, name.ptr, name.size());
+  const int n = std::snprintf(out + name.size(), kReferenceSize - name.size(), "{%u}",
+                              static_cast<unsigned>(f));
+  return TextValue(out, static_cast<std::uint16_t>(name.size() + static_cast<std::size_t>(n)));
+}
+
 }  // namespace
 
 bool LineOption(Runtime& rt, const TemplateLine& line, std::uint16_t keyword, std::int32_t* value) {
@@ -97,11 +112,9 @@ Code PrintTemplateLine(Runtime& rt, PrintJob& job, const TemplateLine& line,
     }
     TextValue mask = ListField(line.masks, '|', i);
     TextValue expression = TextTrim(ListField(line.expressions, ',', i));
-    if (expression.empty() && detail && job.file != 0) {
-      expression = ReferenceText(rt, job.file, i);
-      if (expression.missing()) return mark.Release(expression.code());
-      if (expression.size() <= 3 || expression[0] == '{') expression = TextValue();
-    }
+    char reference[kReferenceSize];
+    if (expression.empty() && detail && job.file != 0)
+      expression = FieldReference(rt, job.file, i, reference);
     if (expression.empty()) {
       if (Code c = out.Add(mask)) return mark.Release(c);
       continue;

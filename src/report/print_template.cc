@@ -156,6 +156,8 @@ Code PrintSection(Runtime& rt, PrintJob& job, const TemplateLine& line, std::uin
   }
   job.resume_line = kNone;
   std::uint16_t on_page = 0;
+  // The default BREAK$ is the constant 0: not evaluated for every record.
+  const bool never_breaks = TextTrim(s.brk).Is("0");
   for (;;) {
     if (status >= 122) return mark.Release(status);
     if (status > recstat::kNotFound) {
@@ -165,7 +167,7 @@ Code PrintSection(Runtime& rt, PrintJob& job, const TemplateLine& line, std::uin
     Code end = ConditionTest(rt, s.break_end);
     if (end >= 122) return mark.Release(end);
     if (end) break;
-    end = ConditionTest(rt, s.brk);
+    end = never_breaks ? 0 : ConditionTest(rt, s.brk);
     if (end >= 122) return mark.Release(end);
     if (end) break;
     row += s.extra_step;
