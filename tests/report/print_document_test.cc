@@ -139,6 +139,7 @@ struct BadTemplate {
   std::string document;
   Code code;
   const char* detail;  // a part of the error detail
+  const char* device = "\\OUT.TXT /LP:10";
 };
 void PrintTo(const BadTemplate& b, std::ostream* os) { *os << b.what; }
 
@@ -149,12 +150,7 @@ TEST_P(PrintBadTemplateTest, EndsWithACodeAndClosesTheDevice) {
   const BadTemplate& b = GetParam();
   Template("BAD.PRT", b.lines);
   Template("LOOP.PRT", {"     :INCLUDE BAD.PRT"});
-  const Code c = Print(b.document, "", 0, "\\OUT.TXT /LP:10");
-  if (b.code) {
-    EXPECT_EQ(c, b.code);
-  } else {
-    EXPECT_GE(c, 128);  // the evaluator's own code
-  }
+  EXPECT_EQ(Print(b.document, "", 0, b.device), b.code);
   EXPECT_NE(Detail().find(b.detail), std::string::npos) << Detail();
   // Tear-down checks that the device name was released (device closed).
 }
@@ -167,7 +163,13 @@ INSTANTIATE_TEST_SUITE_P(
                     rc::kBadInputData, "###"},
         BadTemplate{"more expressions than masks", {"01001###" + kM1 + "1,2"}, "BAD.PRT",
                     rc::kBadInputData, "1,2"},
-        BadTemplate{"failing expression", {"01001###" + kM1 + "NOFUNC(1"}, "BAD.PRT", 0, ""},
+        // The evaluator's code for a call left open, with paging or without.
+        BadTemplate{"failing expression", {"01001###" + kM1 + "NOFUNC(1"}, "BAD.PRT",
+                    rc::kLoopFailure, "NOFUNC(1"},
+        BadTemplate{"failing expression without paging", {"01001###" + kM1 + "NOFUNC(1"},
+                    "BAD.PRT", rc::kLoopFailure, "NOFUNC(1", "\\OUT.TXT /LP:0"},
+        BadTemplate{"failing section expression", {"01001###" + kM16 + "NOFUNC(1"}, "BAD.PRT",
+                    rc::kLoopFailure, "NOFUNC(1", "\\OUT.TXT"},
         BadTemplate{"missing include", {"     :INCLUDE NONE.PRT"}, "BAD.PRT", rc::kFileNotFound,
                     "NONE.PRT"},
         BadTemplate{"include cycle", {"     :INCLUDE LOOP.PRT"}, "BAD.PRT", rc::kLoopFailure,
