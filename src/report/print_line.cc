@@ -13,7 +13,7 @@
 #include "lang/evaluator.h"
 #include "lang/field_types.h"
 #include "lang/numbers.h"
-#include "report/definition_keywords.h"
+#include "report/report_keywords.h"
 #include "report/output_device.h"
 #include "report/print_job.h"
 #include "screen/bracket_substitution.h"

@@ -11,7 +11,7 @@
 #include "lang/evaluator.h"
 #include "lang/system_variables.h"
 #include "report/condition_join.h"
-#include "report/definition_keywords.h"
+#include "report/report_keywords.h"
 #include "report/output_device.h"
 #include "report/print_document.h"
 #include "report/print_job.h"

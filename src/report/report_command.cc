@@ -23,7 +23,7 @@
 #include "lang/system_variables.h"
 #include "lang/variable_store.h"
 #include "report/condition_join.h"
-#include "report/definition_keywords.h"
+#include "report/report_keywords.h"
 #include "report/print_document.h"
 #include "screen/bracket_substitution.h"
 #include "screen/accept_form.h"
