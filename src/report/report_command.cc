@@ -22,6 +22,8 @@
 #include "lang/evaluator.h"
 #include "lang/system_variables.h"
 #include "lang/variable_store.h"
+#include "programs/program_runner.h"
+#include "programs/program_types.h"
 #include "report/condition_join.h"
 #include "report/report_keywords.h"
 #include "report/print_document.h"
@@ -455,6 +457,14 @@ Code RunReportCommand(Runtime& rt, TextValue args) {
   if (settings.missing()) return mark.Release(settings.code());
   Code r = ReportRun(rt, device, document, settings, files, TextValue(), reportflag::kOnce);
   return mark.Release(r == rc::kUserCanceled ? 0 : r);
+}
+
+Code RunReportProgram(Runtime& rt, TextValue arguments, std::uint16_t) {
+  return RunReportCommand(rt, arguments);
+}
+
+void RegisterReports(Runtime& rt) {
+  RegisterProgram(rt, program_type::kReport, &RunReportProgram);
 }
 
 }  // namespace vendalo

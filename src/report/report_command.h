@@ -30,6 +30,13 @@ inline constexpr std::uint16_t kCaptureFirst = 4;
 //                    document), FILE= the data files to open.
 [[nodiscard]] Code RunReportCommand(Runtime& rt, TextValue args);
 
+// The Report program type (11) for the program dispatcher: the command's
+// arguments run as RunReportCommand; the mode is not used.
+[[nodiscard]] Code RunReportProgram(Runtime& rt, TextValue arguments, std::uint16_t mode);
+
+// Registers RunReportProgram as the program of type 11.
+void RegisterReports(Runtime& rt);
+
 // Run report, first form: the definition lines of section `section` of
 // `file` pushed on the definition stack for the run, SET$ evaluated, the
 // report run with `flags`, the stack popped.
