@@ -8,6 +8,7 @@
 #include "core/text_ops.h"
 #include "data/data_constants.h"
 #include "data/scans.h"
+#include "data/stream_table.h"
 #include "lang/evaluator.h"
 #include "lang/system_variables.h"
 #include "report/condition_join.h"
@@ -23,6 +24,7 @@ namespace {
 
 // Element of list 9 joined into every section's condition.
 constexpr std::uint16_t kSectionConditionElement = 1;
+constexpr std::uint16_t kStreamLines = 30;  // string list of the lines a stream fed
 constexpr std::int32_t kUpStatStatMove = 4;
 
 Code OutOfPage(Runtime& rt, TextValue what) {
@@ -54,6 +56,7 @@ TextValue BreakEnd(Runtime& rt, const PrintJob& job, const TemplateLine& line) {
 // The settings of a section, read once each time it starts.
 struct Section {
   TextValue condition, break_end, brk, at_end;
+  std::uint16_t stream_depth = 0;  // string list 30 when the section began
   std::int32_t max_line = 0;  // 0: no limit
   std::int32_t line_step = 1;
   std::int32_t extra_step = 0;
@@ -99,8 +102,28 @@ Code ReadSection(Runtime& rt, const PrintJob& job, const TemplateLine& line, Sec
 // The next record of the section: ATEND$ decides when given (skipping
 // records that fail the condition); otherwise the scan steps on inside the
 // key bound.  The status (0 on a record, 2 or more at the end) or a code.
+// The line stream named by _INHND, or 0 when none is open.
+std::uint16_t InputLineStream(Runtime& rt) {
+  const std::int32_t in = GetStateWord(rt, sysvar::kInHnd);
+  if (in < StreamTable::kFirstFile || in >= StreamTable::kEntries) return 0;
+  const auto stream = static_cast<std::uint16_t>(in);
+  return rt.store<StreamTable>().file(stream) ? stream : 0;
+}
+
 Code NextRecord(Runtime& rt, PrintJob& job, const Section& s) {
   if (s.at_end.empty()) {
+    // An open line stream feeds the section instead of the file: each next
+    // line is pushed on string list 30 in place of the one before (the
+    // section keeps one there, removed when it ends); the stream's end
+    // (130) ends the section.
+    if (const std::uint16_t stream = InputLineStream(rt)) {
+      ResultMark mark(rt.results());
+      const TextValue line = rt.store<StreamTable>().ReadLine(stream);
+      if (line.missing())
+        return mark.Release(line.code() == rc::kDiskIo ? Code{recstat::kEndOfFile} : line.code());
+      if (Code c = rt.strings().Truncate(kStreamLines, s.stream_depth)) return mark.Release(c);
+      return mark.Release(rt.strings().Append(kStreamLines, line));
+    }
     if (job.file == 0) return recstat::kEndOfFile;
     return Scan(rt, job.file, navflag::kNext, s.condition, job.key_text, nullptr, true);
   }
@@ -132,11 +155,23 @@ std::uint16_t StepBack(Runtime& rt, PrintJob& job, const Section& s, std::uint16
 // Prints a section starting at `row`.  *page_full is set when the rows of
 // the page are used up with records left: the job then goes on on a new
 // page from the current record.
+Code PrintSectionRecords(Runtime& rt, PrintJob& job, const TemplateLine& line, std::uint16_t index,
+                         std::int32_t row, bool* page_full, const Section& s);
+
 Code PrintSection(Runtime& rt, PrintJob& job, const TemplateLine& line, std::uint16_t index,
                   std::int32_t row, bool* page_full) {
   ResultMark mark(rt.results());
   Section s;
   if (Code c = ReadSection(rt, job, line, &s)) return mark.Release(c);
+  s.stream_depth = rt.strings().Count(kStreamLines);
+  const Code ended = PrintSectionRecords(rt, job, line, index, row, page_full, s);
+  (void)rt.strings().Truncate(kStreamLines, s.stream_depth);
+  return mark.Release(ended);
+}
+
+Code PrintSectionRecords(Runtime& rt, PrintJob& job, const TemplateLine& line, std::uint16_t index,
+                         std::int32_t row, bool* page_full, const Section& s) {
+  ResultMark mark(rt.results());
   const LineSettings settings = ReadLineSettings(rt, line);
   LineSettings carried = settings;
   carried.has_total_base = false;  // lines printed again add nothing twice

@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "data/stream_table.h"
 #include "lang/evaluator.h"
+#include "lang/system_variables.h"
 #include "report/print_test_support.h"
 
 namespace vendalo::testing_support {
@@ -90,6 +92,22 @@ TEST_F(PrintDocumentTest, ASectionWalksTheRecordsAndTheTotalFollows) {
   EXPECT_EQ(Out(),
             "ITEMS\r\nBOX      1\r\nINK     25\r\nPAD      4\r\nPEN     10\r\n"
             "TOTAL     40\r\n");
+}
+
+TEST_F(PrintDocumentTest, ALineStreamInInhndFeedsTheSectionInsteadOfTheFile) {
+  Template("T.PRT", kStockList);
+  Put("\\FEED.TXT", "first\r\nsecond\r\n");
+  const std::uint16_t stream = rt->store<StreamTable>().Open("\\FEED.TXT"_tv, open_flag::kReadOnly);
+  ASSERT_GE(stream, StreamTable::kFirstFile);
+  ASSERT_EQ(SetStateWord(*rt, sysvar::kInHnd, stream), 0);
+  const std::uint16_t lines = rt->strings().Count(30);
+  // The first record, then one more time for each line of the stream; the
+  // file does not move.  The section leaves string list 30 as it was.
+  ASSERT_EQ(Print("T.PRT"), 0);
+  EXPECT_EQ(Out(), "ITEMS\r\nBOX      1\r\nBOX      1\r\nBOX      1\r\nTOTAL      3\r\n");
+  EXPECT_EQ(rt->strings().Count(30), lines);
+  (void)SetStateWord(*rt, sysvar::kInHnd, 0);
+  EXPECT_EQ(rt->store<StreamTable>().Close(stream), 0);
 }
 
 TEST_F(PrintDocumentTest, ACopyCountOfOnePrintsTwiceWithFreshTotals) {
