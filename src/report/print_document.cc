@@ -3,6 +3,10 @@
 // and copy.
 #include "report/print_document.h"
 
+#include <string>
+#include <vector>
+
+
 #include "core/catalog.h"
 #include "core/error_record.h"
 #include "core/list_ops.h"
@@ -20,6 +24,8 @@
 #include "lang/array_variables.h"
 #include "lang/evaluator.h"
 #include "lang/system_variables.h"
+#include "platform/device_names.h"
+#include "platform/file_system.h"
 #include "report/condition_join.h"
 #include "report/output_device.h"
 #include "report/print_job.h"
@@ -51,8 +57,36 @@ Code ClearAccumulator(Runtime& rt) {
   return 0;
 }
 
+// The pattern step of the image search: along the folders, the first
+// "pdf_*.png" whose middle part, read as a wildcard pattern, matches the
+// document name.  A file name cannot hold "?" on the device, so an image
+// for several documents writes "@" (code 64) for "any one character":
+// "pdf_INV@@.PRT.png" serves INV01.PRT and INV02.PRT.  Its device path, or
+// empty.
+std::string PatternImage(Runtime& rt, TextValue folders, TextValue document) {
+  FileSystem* files = rt.platform().files;
+  if (!files) return std::string();
+  const std::string name(document.view());
+  const std::uint16_t count = ListCount(folders, ',');
+  for (std::uint16_t k = 1; k <= count; ++k) {
+    std::string folder(TextTrim(ListField(folders, ',', k)).view());
+    if (!folder.empty() && folder.back() != '\\') folder += '\\';
+    std::vector<FileInfo> found;
+    if (files->Find(folder + "pdf_*.png", &found) != perr::kOk) continue;
+    for (const FileInfo& f : found) {
+      if (f.name.size() <= 8) continue;
+      std::string middle = f.name.substr(4, f.name.size() - 8);
+      for (char& c : middle)
+        if (c == '@') c = '?';
+      if (MatchWildcard(middle, name)) return folder + f.name;
+    }
+  }
+  return std::string();
+}
+
 // "pdf_<database>_<document>.png", then "pdf_<document>.png", along the
-// document folder; the first found goes to list 9 element 3.
+// document folder, then the pattern step; the first found goes to list 9
+// element 3.
 Code FindBackgroundImage(Runtime& rt, TextValue document) {
   ResultMark mark(rt.results());
   TextValue folders = rt.results().PushCopy(EnvironmentElement(rt, env::kDocPath));
@@ -70,7 +104,9 @@ Code FindBackgroundImage(Runtime& rt, TextValue document) {
     if (found.present() && !found.empty())
       return mark.Release(rt.strings().Set(strlist::kMisc, kImageElement, found));
   }
-  return mark.Release(0);
+  // Empty when none is found: no image of an earlier document stays.
+  const std::string pattern = PatternImage(rt, folders, document);
+  return mark.Release(rt.strings().Set(strlist::kMisc, kImageElement, TextValue::Of(pattern)));
 }
 
 // The settings and texts of the job, copied onto the result stack.

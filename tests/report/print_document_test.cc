@@ -151,6 +151,26 @@ TEST_F(PrintDocumentTest, TheKeyTextBoundsTheWalk) {
   EXPECT_EQ(Out(), "ITEMS\r\nPAD      4\r\nPEN     10\r\nTOTAL     14\r\n");
 }
 
+TEST_F(PrintDocumentTest, TheBackgroundImageIsFoundByNameThenByPattern) {
+  struct Case {
+    std::vector<std::string> images;
+    const char* stored;
+  } cases[] = {
+      {{"pdf_T1.PRT.png"}, "\\App\\pdf_T1.PRT.png"},
+      {{"pdf_T@.PRT.png"}, "\\App\\pdf_T@.PRT.png"},  // "@": any one character
+      {{"pdf_T@.PRT.png", "pdf_T1.PRT.png"}, "\\App\\pdf_T1.PRT.png"},
+      {{"pdf_X@.PRT.png", "pdf_T@@.PRT.png"}, ""},
+      {{}, ""},  // nothing found: no image of the document before stays
+  };
+  Template("T1.PRT", {"01001x"});
+  for (const Case& c : cases) {
+    for (const std::string& image : c.images) Put("\\App\\" + image, "png");
+    ASSERT_EQ(Print("T1.PRT"), 0);
+    EXPECT_EQ(rt->strings().Get(strlist::kMisc, 3).str(), c.stored) << c.images.size();
+    for (const std::string& image : c.images) ASSERT_EQ(mem.Delete("\\App\\" + image), perr::kOk);
+  }
+}
+
 struct BadTemplate {
   const char* what;
   std::vector<std::string> lines;
