@@ -101,5 +101,18 @@ TEST_F(ReportCommand, ASpecificationWithOneColonReadsItsSemicolonsAsColons) {
   EXPECT_NE(Read("screen.txt").find("|  Customer   C002"), std::string::npos) << Read("screen.txt");
 }
 
+TEST_F(ReportCommand, TheAcceptFormRunsTheSimpleFormOfADefinition) {
+  // Field 7 = 8: the simple accept form of section 1 of A.PPN.  No
+  // processing routine is registered: a confirmed form ends in 163; Esc
+  // gives 122; another mode is the accept program with a file (163).
+  std::ofstream(root.path() + "/A.PPN", std::ios::binary)
+      << "01 ACBOUND$=\"'Code:':A6:_code$\" WINNAME$='Pick'\r\n";
+  EXPECT_EQ(Report("C001 <Enter>", "--detail 'A.PPN,1,,,,,8'"),
+            "E 163 BADINPUTDATA\n  detail: ACCEPT_PRC%\n<exit 1>");
+  EXPECT_EQ(Report("<Esc>", "'A.PPN,1,,,,,8'"), "E 122 User Canceled\n");
+  EXPECT_EQ(Report("", "--detail 'A.PPN,1,,,,,9'"),
+            "E 163 BADINPUTDATA\n  detail: ACCEPT_PRC%\n<exit 1>");
+}
+
 }  // namespace
 }  // namespace vendalo
