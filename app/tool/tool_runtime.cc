@@ -13,14 +13,14 @@
 #include "data/dictionary_loader.h"
 #include "data/open_files.h"
 #include "data/record_lists.h"
+#include "platform/device_root.h"
+#include "shell/environment.h"
 #include "lang/evaluator.h"
 #include "lang/locale_texts.h"
 #include "lang/numbers.h"
 #include "lang/variable_store.h"
-#include "platform/device_root.h"
 #include "platform/host_options.h"
 #include "script/script_loader.h"
-#include "shell/environment.h"
 #include "shell/subsystems.h"
 #include "tool/tool.h"
 
@@ -47,25 +47,6 @@ Code StartStores(Runtime& rt, const std::string& language, const std::string& do
   return SetLocaleTexts(rt, numbers, dates);
 }
 
-// The dictionary of `prefix` from the document folder, as configuration
-// loads it, and one variable per file named after it (lower case) whose
-// value is its number.
-Code LoadApplication(Runtime& rt, const std::string& prefix) {
-  if (Code c = SetEnvironmentElement(rt, env::kAppName, TextValue::Of(prefix))) return c;
-  ResultMark mark(rt.results());
-  TextValue folders = rt.results().PushCopy(EnvironmentElement(rt, env::kDocPath));
-  if (folders.missing()) return folders.code();
-  if (Code c = LoadDictionary(rt, folders, ApplicationPrefix(rt), TextValue::Of(kMyDocuments)))
-    return c;
-  const std::uint16_t files = FileCount(rt);
-  for (std::uint16_t f = 1; f <= files; ++f) {
-    ResultMark one(rt.results());
-    TextValue name = TextLower(rt, FileName(rt, f));
-    if (name.missing()) return name.code();
-    if (Code c = AssignInteger(rt, name, f); IsError(c)) return c;
-  }
-  return rc::kOk;
-}
 
 }  // namespace
 
@@ -183,6 +164,26 @@ void PrintEvaluation(Runtime& rt, const char* expression, bool detail) {
     return;
   }
   PrintValue(rt, r == kTextResult ? 1 : 0, rt.results().TopText());
+}
+
+// The dictionary of `prefix` from the document folder, as configuration
+// loads it, and one variable per file named after it (lower case) whose
+// value is its number.
+Code LoadApplication(Runtime& rt, const std::string& prefix) {
+  if (Code c = SetEnvironmentElement(rt, env::kAppName, TextValue::Of(prefix))) return c;
+  ResultMark mark(rt.results());
+  TextValue folders = rt.results().PushCopy(EnvironmentElement(rt, env::kDocPath));
+  if (folders.missing()) return folders.code();
+  if (Code c = LoadDictionary(rt, folders, ApplicationPrefix(rt), TextValue::Of(kMyDocuments)))
+    return c;
+  const std::uint16_t files = FileCount(rt);
+  for (std::uint16_t f = 1; f <= files; ++f) {
+    ResultMark one(rt.results());
+    TextValue name = TextLower(rt, FileName(rt, f));
+    if (name.missing()) return name.code();
+    if (Code c = AssignInteger(rt, name, f); IsError(c)) return c;
+  }
+  return rc::kOk;
 }
 
 }  // namespace vendalo::tool

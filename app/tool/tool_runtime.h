@@ -86,6 +86,11 @@ class ToolRuntime {
 void PrintValue(Runtime& rt, int kind, TextValue value);
 // Prints the E line of a code (and the detail line when asked).
 void PrintCode(Runtime& rt, Code code, bool detail);
+// Loads the dictionary of application `prefix` from the document folder
+// (data files without a folder in "\My Documents", as start-up does) and
+// gives each file a variable named after it (lower case) holding its
+// number.  0 or the first code.
+Code LoadApplication(Runtime& rt, const std::string& prefix);
 // Evaluates one expression (error record and detail cleared first) and
 // prints its outcome line: E for codes of 122 and more.
 void PrintEvaluation(Runtime& rt, const char* expression, bool detail);

@@ -26,8 +26,11 @@ DeviceRecord& DeviceRecord::operator=(DeviceRecord&& other) noexcept {
   column = other.column;
   name_block = other.name_block;
   name_length = other.name_length;
+  pending = other.pending;
+  hold_output = other.hold_output;
   other.name_block = nullptr;
   other.name_length = 0;
+  other.pending = 0;
   other.handle = kNoDeviceHandle;
   return *this;
 }
@@ -36,12 +39,13 @@ bool DeviceRecord::printer_codes() const { return (kind & device_kind::kPrinterC
 
 Code KeepDeviceName(Runtime& rt, DeviceRecord* d, TextValue name) {
   ReleaseDeviceName(rt, d);
-  // One byte more than the name, so that an empty name still has a block.
-  void* block = rt.blocks().Allocate(kDeviceNameOwner, name.size() + 1u, 0);
+  // The name, a NUL (an empty name still has a block), the held output.
+  void* block = rt.blocks().Allocate(kDeviceNameOwner, name.size() + 1u + kDeviceBufferSize, 0);
   if (!block) return rc::kOutOfMemory;
   if (name.size()) std::memcpy(block, name.ptr, name.size());
   d->name_block = static_cast<char*>(block);
   d->name_length = name.size();
+  d->pending = 0;
   return rc::kOk;
 }
 
@@ -50,6 +54,7 @@ void ReleaseDeviceName(Runtime& rt, DeviceRecord* d) {
   (void)rt.blocks().Free(kDeviceNameOwner, d->name_block);
   d->name_block = nullptr;
   d->name_length = 0;
+  d->pending = 0;
 }
 
 void PublishDevice(Runtime& rt, const DeviceRecord& d) {

@@ -9,6 +9,15 @@
 //
 // A record whose last result is not 0 refuses further output: every write
 // answers that result.
+//
+// A file device writes through to its stream, so its file can be read at
+// any time and a failing write answers at once.  One whose owner sets
+// `hold_output` (a print document on the device it opened itself) holds
+// its output in the name block instead (`pending` bytes after the name and
+// a NUL) and writes the stream in blocks of up to kDeviceBufferSize bytes;
+// CloseDevice writes what is left, so the output is complete in the file
+// once the device is closed, and a failing write answers at the write that
+// fills a block or at the close.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +31,7 @@ class Runtime;
 
 inline constexpr std::uint16_t kDeviceNameOwner = 21;  // memory-block owner of device names
 inline constexpr std::uint16_t kNoDeviceHandle = 0xFFFF;
+inline constexpr std::uint16_t kDeviceBufferSize = 8192;
 
 struct DeviceRecord {
   std::uint8_t kind = 0;              // report/device_spec.h device_kind
@@ -37,6 +47,8 @@ struct DeviceRecord {
   std::uint16_t column = 1;
   char* name_block = nullptr;         // the device name (owner kDeviceNameOwner)
   std::uint16_t name_length = 0;
+  std::uint16_t pending = 0;          // output bytes held in the block
+  bool hold_output = false;           // hold file output in blocks (above)
 
   DeviceRecord() = default;
   DeviceRecord(const DeviceRecord&) = delete;
@@ -46,12 +58,18 @@ struct DeviceRecord {
 
   // The device name (a view of the block; empty once released).
   TextValue name() const { return name_block ? TextValue(name_block, name_length) : TextValue(); }
+  // The output held back (kDeviceBufferSize bytes of room); null without
+  // a name block or when output is not held.
+  char* held() const {
+    return name_block && hold_output ? name_block + name_length + 1 : nullptr;
+  }
   bool printer_codes() const;
   bool is_open() const { return handle != kNoDeviceHandle; }
 };
 
-// Copies `name` into a new block of owner kDeviceNameOwner for the record,
-// releasing the one it had.  0, or 145 when no block can be had.
+// Copies `name` into a new block of owner kDeviceNameOwner for the record
+// (with room for the held output), releasing the one it had; nothing is
+// held then.  0, or 145 when no block can be had.
 [[nodiscard]] Code KeepDeviceName(Runtime& rt, DeviceRecord* d, TextValue name);
 // Returns the name block (nothing when there is none).
 void ReleaseDeviceName(Runtime& rt, DeviceRecord* d);

@@ -42,11 +42,27 @@ Code Fail(Runtime& rt, DeviceRecord& d, Code code) {
   return code;
 }
 
+// Writes bytes at the end of a file device's stream.  The stream table
+// answers the count written, or 65535 as soon as the platform takes less.
+Code WriteStream(Runtime& rt, const DeviceRecord& d, TextValue bytes) {
+  const std::uint16_t w = rt.store<StreamTable>().Write(d.handle, StreamTable::kAtEnd, bytes);
+  if (w == bytes.size()) return rc::kOk;
+  return IsError(w) ? w : rc::kFileIo;
+}
+
+// Hands the output a file device holds to its stream.
+Code WriteHeld(Runtime& rt, DeviceRecord& d) {
+  if (d.pending == 0) return rc::kOk;
+  const std::uint16_t n = d.pending;
+  d.pending = 0;
+  return WriteStream(rt, d, TextValue(d.held(), n));
+}
+
 // Collects the bytes of one piece of output and hands them to the file or
 // serial port in chunks; the pieces of one text share one serial limit.
 class Sender final {
  public:
-  Sender(Runtime& rt, const DeviceRecord& d)
+  Sender(Runtime& rt, DeviceRecord& d)
       : rt_(rt), d_(d), started_(ClockOf(rt.platform()).Ticks()) {}
 
   [[nodiscard]] Code Put(TextValue bytes) {
@@ -68,12 +84,15 @@ class Sender final {
     const std::uint16_t n = static_cast<std::uint16_t>(used_);
     used_ = 0;
     if (d_.kind & kFile) {
-      // The stream table answers the count written, or 65535 as soon as
-      // the platform takes less.
-      std::uint16_t w = rt_.store<StreamTable>().Write(d_.handle, StreamTable::kAtEnd,
-                                                        TextValue(buf_, n));
-      if (w == n) return rc::kOk;
-      return IsError(w) ? w : rc::kFileIo;
+      // Held in the record until a block is full (WriteHeld).
+      char* held = d_.held();
+      if (!held) return WriteStream(rt_, d_, TextValue(buf_, n));
+      if (d_.pending + n > kDeviceBufferSize) {
+        if (Code c = WriteHeld(rt_, d_)) return c;
+      }
+      std::memcpy(held + d_.pending, buf_, n);
+      d_.pending = static_cast<std::uint16_t>(d_.pending + n);
+      return rc::kOk;
     }
     if (d_.kind & kSerial) {
       return WriteSerialDevice(rt_, d_.handle, d_.name(), buf_, n, started_);
@@ -83,14 +102,14 @@ class Sender final {
 
  private:
   Runtime& rt_;
-  const DeviceRecord& d_;
+  DeviceRecord& d_;
   std::uint64_t started_;
   char buf_[512];
   std::size_t used_ = 0;
 };
 
 // Sends printer table entries of the device's type as they stand.
-Code SendEntries(Runtime& rt, const DeviceRecord& d, const std::uint16_t* entries,
+Code SendEntries(Runtime& rt, DeviceRecord& d, const std::uint16_t* entries,
                  std::size_t count) {
   Sender s(rt, d);
   for (std::size_t k = 0; k < count; ++k) {
@@ -280,6 +299,12 @@ Code CloseDevice(Runtime& rt, DeviceRecord& d) {
   if (d.is_open()) {
     if (d.last_result == rc::kOk && d.printer_codes()) {
       result = SendEntries(rt, d, kStartEntries, std::size(kStartEntries));
+    }
+    if (d.kind & kFile) {
+      // The held output is written even after a failed write, so that the
+      // file holds everything that was accepted before the failure.
+      const Code held = WriteHeld(rt, d);
+      if (result == rc::kOk) result = held;
     }
     Code closed = (d.kind & kFile) ? rt.store<StreamTable>().Close(d.handle)
                                    : CloseSerialDevice(rt, d.handle);

@@ -196,6 +196,34 @@ TEST_F(OutputDeviceTest, FileThatCannotBeOpened) {
   EXPECT_EQ(Published(), "1 1 1 72 80");
 }
 
+TEST_F(OutputDeviceTest, HeldOutputReachesTheFileInBlocksAndAtClose) {
+  ASSERT_EQ(Open("REPORT.TXT"), 0);
+  d.hold_output = true;
+  std::string all;
+  for (int i = 0; i < 1000; ++i) {
+    const std::string line = "line " + std::to_string(i) + "\r\n";
+    ASSERT_EQ(Write(line), 0);
+    all += line;
+  }
+  // Whole blocks are in the file, the rest is held; counters move at once.
+  const std::string part = Get("REPORT.TXT");
+  EXPECT_LT(part.size(), all.size());
+  EXPECT_EQ(all.compare(0, part.size(), part), 0);
+  EXPECT_EQ(Counters(), "14 65 1");  // 1000 lines at 72 a page
+  EXPECT_EQ(CloseDevice(*rt, d), 0);
+  EXPECT_EQ(Get("REPORT.TXT"), all);
+
+  // A file that stops taking bytes: the held output fails at the close.
+  ASSERT_EQ(Open("REPORT.TXT"), 0);
+  d.hold_output = true;
+  EXPECT_EQ(Write("abcdef"), 0);
+  faulty.LimitWrites(3);
+  EXPECT_EQ(CloseDevice(*rt, d), rc::kUnstated);
+  EXPECT_EQ(d.last_result, rc::kUnstated);
+  EXPECT_FALSE(d.is_open());
+  EXPECT_EQ(Get("REPORT.TXT"), "abc");
+}
+
 TEST_F(OutputDeviceTest, FileThatStopsTakingBytes) {
   ASSERT_EQ(Open("REPORT.TXT"), 0);
   faulty.LimitWrites(3);

@@ -36,7 +36,7 @@ class DemoScenario : public ::testing::Test {
     ASSERT_EQ(RunCommand("bash " VENDALO_SOURCE_DIR "/examples/vendalo/seed/seed.sh " +
                          Quoted(VENDALO_TOOL_PATH) + " " + Quoted(root.path())),
               "seed.sh: made the demo device in " + root.path() +
-                  ": 3 customers, 5 items, 2 orders, 5 lines in My Documents (all sound)\n");
+                  ": 3 customers, 5 items, 4 orders, 5 lines in My Documents (all sound)\n");
   }
   std::string Tool(const std::string& args) {
     return RunCommand(Quoted(VENDALO_TOOL_PATH) + " " + args);

@@ -39,7 +39,7 @@ if [ "$(cd "$root" && pwd)" != "$app" ]; then
   done
 fi
 for file in "${files[@]}"; do
-  rm -f "$root/My Documents/$file.FD" "$root/My Documents/$file.DIR"
+  rm -f "$root/My Documents/$file.FD" "$root/My Documents/$file.DIR" "$root/My Documents/$file.DIR.jnl"
 done
 exprs=()
 while IFS= read -r line || [ -n "$line" ]; do
