@@ -47,10 +47,9 @@ Code StartStores(Runtime& rt, const std::string& language, const std::string& do
   return SetLocaleTexts(rt, numbers, dates);
 }
 
-// The dictionary of `prefix` from the document folder, as configuration
-// loads it, and one variable per file named after it (lower case) whose
-// value is its number.
-Code LoadApplication(Runtime& rt, const std::string& prefix) {
+}  // namespace
+
+Code LoadToolApplication(Runtime& rt, const std::string& prefix) {
   if (Code c = SetEnvironmentElement(rt, env::kAppName, TextValue::Of(prefix))) return c;
   ResultMark mark(rt.results());
   TextValue folders = rt.results().PushCopy(EnvironmentElement(rt, env::kDocPath));
@@ -66,8 +65,6 @@ Code LoadApplication(Runtime& rt, const std::string& prefix) {
   }
   return rc::kOk;
 }
-
-}  // namespace
 
 bool TakeRuntimeOption(int argc, char** argv, int* i, RuntimeOptions* o, std::string* error) {
   const char* a = argv[*i];
@@ -136,7 +133,7 @@ int ToolRuntime::Start(const RuntimeOptions& o, std::string* error) {
   }
   started_ = true;
   if (!o.dict.empty()) {
-    if (Code c = LoadApplication(*rt_, o.dict)) {
+    if (Code c = LoadToolApplication(*rt_, o.dict)) {
       *error = "the dictionary of " + o.dict + " cannot be loaded: " + std::to_string(c) + " " +
                std::string(CodeName(c).view());
       TextValue detail = ErrorDetail(*rt_);

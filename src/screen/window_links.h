@@ -73,6 +73,8 @@ class WindowLinks {
   // (`size` bytes), when a window record stops being current.
   virtual void SaveRecordBuffer(Runtime& /*rt*/, std::uint8_t /*file*/, void* /*saved*/,
                                 std::uint16_t /*size*/) {}
+  // A window record of the screen was removed (its use ends).
+  virtual void WindowRecordRemoved(Runtime& /*rt*/, std::uint16_t /*screen*/) {}
 };
 
 }  // namespace vendalo

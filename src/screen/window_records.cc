@@ -98,6 +98,7 @@ Code RemoveWindowRecord(Runtime& rt, std::uint16_t k) {
     wm.set_current_record(current - 1);
   }
   wm.stack().RecordRemoved(k);
+  wm.links().WindowRecordRemoved(rt, r.screen);
   return result;
 }
 

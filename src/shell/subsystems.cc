@@ -10,6 +10,8 @@
 #include "lang/builtins_data.h"
 #include "lang/variable_store.h"
 #include "screen/bracket_substitution.h"
+#include "screen/screen_links.h"
+#include "screen/screen_record.h"
 #include "screen/window_records.h"
 #include "script/script_loader.h"
 
@@ -21,6 +23,7 @@ Code StartSubsystems(Runtime& rt) {
   RegisterFieldOperands(rt);
   InstallRelationalUpdates(rt);
   RegisterBracketSubstitution(rt);
+  RegisterScreens(rt);
   LinkSnapshotsToScripts(rt);
   return rc::kOk;
 }
@@ -28,7 +31,7 @@ Code StartSubsystems(Runtime& rt) {
 Code StopSubsystems(Runtime& rt) {
   Code first = CloseAllDataFiles(rt);
   for (Code c : {ReleaseRecordLists(rt), ReleaseScripts(rt), ReleaseWindowRecords(rt),
-                 ReleaseVariables(rt)}) {
+                 ReleaseScreens(rt), ReleaseVariables(rt)}) {
     if (!first) first = c;
   }
   return first;
