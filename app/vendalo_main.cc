@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include "core/runtime.h"
+#include "lang/work_budget.h"
 #include "platform/headless_front_end.h"
 #include "platform/host_file_system.h"
 #include "platform/host_options.h"
@@ -208,11 +209,18 @@ int main(int argc, char** argv) {
   platform.files = files.get();
   platform.windows = &ui.windows;  // message boxes show on it too
   vendalo::Code code;
+  // Ctrl+C (the terminal keeps its signal keys) and SIGINT/SIGTERM stop the
+  // current work through the work budget; the runtime then shuts down as
+  // usual, closing its files and saving changed indexes.
+  vendalo::CatchInterruptSignals();
   {
     vendalo::Runtime rt(platform);
     code = vendalo::ApplicationEntry(rt, process);
   }
   FinishUserInterface(&ui);
+  if (vendalo::WorkWasInterrupted()) {
+    std::fprintf(stderr, "vendalo: interrupted; the work was stopped, files closed\n");
+  }
   // Exit statuses have 8 bits; a larger code must not read as success.
   return code > 255 ? 255 : code;
 }

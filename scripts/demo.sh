@@ -73,7 +73,7 @@ echo "demo.sh: no terminal; vendalo runs headless on $root with the keys of exam
 rc=0
 (cd "$screens" && "$vendalo" --root "$root" --ui headless --keys "$keys" \
    --screen "$build/demo-last-screen.txt" "$@") || rc=$?
-for screen in $(ls -tr "$screens"); do
+for screen in $(ls "$screens" | sort -V); do  # the key script numbers them
   echo "---- screen $screen (written by the key script)"
   cat "$screens/$screen"
 done

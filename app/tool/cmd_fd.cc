@@ -8,13 +8,16 @@
 //       the records of FILE (a name or number of the dictionary PP, default
 //       OR) in the order of key N (default 1), then the deleted records;
 //   fd [--root DIR] [--app DIR] [--prefix PP] check FILE
-//       the index of FILE against its data file; exit status 1 on a fault.
+//       the index of FILE against its data file; exit status 1 on a fault;
+//   fd [--root DIR] [--app DIR] [--prefix PP] unlock FILE
+//       removes the lock file an exclusive open of FILE left behind (as the
+//       maintenance program's UnLock does); exit status 1 when there is none.
 //
 // --root is the device root (as for the vendalo executable: else
 // VENDALO_ROOT, else the current directory); --app the application folder
 // inside it (default: the root), which is the folder the dictionary is
 // looked for in.  Data files whose dictionary line names no folder are in
-// "\My Documents".  Nothing is written: dump opens the file read-only and
+// "\My Documents".  Only unlock writes: dump opens the file read-only and
 // only when its data and index files exist; check reads both directly.
 #include <cstdio>
 #include <cstring>
@@ -31,6 +34,7 @@
 #include "data/data_io.h"
 #include "data/dictionary.h"
 #include "data/dictionary_loader.h"
+#include "data/file_queries.h"
 #include "data/index_check.h"
 #include "data/open_files.h"
 #include "data/record_buffer.h"
@@ -46,7 +50,7 @@ namespace {
 
 constexpr const char kUsage[] =
     "fd [--root DIR] [--app DIR] list PREFIX | [--prefix PP] dump FILE [--key N] | "
-    "[--prefix PP] check FILE";
+    "[--prefix PP] check FILE | [--prefix PP] unlock FILE";
 
 struct FdOptions {
   std::string root, app, prefix = "OR", command, target;
@@ -85,7 +89,8 @@ bool ParseOptions(int argc, char** argv, FdOptions* o) {
   if (words.size() != 2) return false;
   o->command = words[0];
   o->target = words[1];
-  return o->command == "list" || o->command == "dump" || o->command == "check";
+  return o->command == "list" || o->command == "dump" || o->command == "check" ||
+         o->command == "unlock";
 }
 
 std::string CodeText(Code c) {
@@ -234,6 +239,24 @@ int Check(Runtime& rt, const FdOptions& o) {
   return report.faulty() ? 1 : 0;
 }
 
+int Unlock(Runtime& rt, const FdOptions& o) {
+  std::uint16_t f = FileOf(rt, o.target);
+  if (!f) return 1;
+  ResultMark mark(rt.results());
+  TextValue lock = LockFileName(rt, f);
+  if (lock.missing() || !DataFileExists(rt, lock)) {
+    std::fprintf(stderr, "fd: %s has no lock file\n", Escape(FileName(rt, f).view()).c_str());
+    return 1;
+  }
+  if (Code c = DeleteFile(rt, lock)) {
+    std::fprintf(stderr, "fd: cannot remove %s: %s\n", Escape(lock.view()).c_str(),
+                 CodeText(c).c_str());
+    return 1;
+  }
+  std::printf("removed %s\n", Escape(lock.view()).c_str());
+  return 0;
+}
+
 int RunFd(int argc, char** argv) {
   FdOptions o;
   if (!ParseOptions(argc, argv, &o)) return Usage();
@@ -245,6 +268,7 @@ int RunFd(int argc, char** argv) {
   if (o.command == "list") result = List(session.rt());
   if (o.command == "dump") result = Dump(session.rt(), o);
   if (o.command == "check") result = Check(session.rt(), o);
+  if (o.command == "unlock") result = Unlock(session.rt(), o);
   std::fflush(stdout);
   return result;
 }
@@ -253,7 +277,7 @@ int RunFd(int argc, char** argv) {
 
 VENDALO_TOOL_COMMAND(fd, "fd",
                      "fd [--root DIR] [--app DIR] list PREFIX | [--prefix PP] dump FILE "
-                     "[--key N] | [--prefix PP] check FILE  look at data files",
+                     "[--key N] | [--prefix PP] check|unlock FILE  look at data files, remove a lock",
                      RunFd);
 
 }  // namespace vendalo::tool

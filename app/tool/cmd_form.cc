@@ -37,7 +37,7 @@ namespace vendalo::tool {
 namespace {
 
 constexpr const char kUsage[] =
-    "form [--root DIR] [--app DIR] [--dict PREFIX] [--keys KEYS] [--screen FILE] SPEC";
+    "form " VENDALO_TOOL_RUNTIME_OPTIONS " [--keys KEYS] [--screen FILE] SPEC";
 
 int Usage() {
   std::fprintf(stderr, "usage: vendalo-tool %s\n  SPEC: an accept specification or @NAME,SECTION\n",
@@ -47,7 +47,7 @@ int Usage() {
 
 int RunForm(int argc, char** argv) {
   RuntimeOptions options;
-  std::string error, prefix, keys, screen_file;
+  std::string error, keys, screen_file;
   std::string spec;
   int specs = 0;
   int i = 1;
@@ -58,8 +58,8 @@ int RunForm(int argc, char** argv) {
       return 2;
     }
     const std::string a = argv[i];
-    if ((a == "--dict" || a == "--keys" || a == "--screen") && i + 1 < argc) {
-      (a == "--dict" ? prefix : a == "--keys" ? keys : screen_file) = argv[i + 1];
+    if ((a == "--keys" || a == "--screen") && i + 1 < argc) {
+      (a == "--keys" ? keys : screen_file) = argv[i + 1];
       i += 2;
       continue;
     }
@@ -69,10 +69,6 @@ int RunForm(int argc, char** argv) {
     ++i;
   }
   if (specs != 1) return Usage();
-  if (!prefix.empty() && prefix.size() < 2) {
-    std::fprintf(stderr, "form: an application prefix has two characters: %s\n", prefix.c_str());
-    return 2;
-  }
   KeyScript script;
   if (ParseKeyScript(keys, script, error) != rc::kOk) {
     std::fprintf(stderr, "form: bad key script: %s\n", error.c_str());
@@ -91,13 +87,6 @@ int RunForm(int argc, char** argv) {
   Runtime& rt = runtime.rt();
   rt.platform().windows = &ws;
   (void)rt.store<WindowManager>().fonts().Push(&ws, 26, 9, 1, "System");
-  if (!prefix.empty()) {
-    if (Code c = LoadToolApplication(rt, prefix)) {
-      std::fprintf(stderr, "form: the dictionary of %s cannot be loaded: %u %s\n", prefix.c_str(),
-                   static_cast<unsigned>(c), std::string(CodeName(c).view()).c_str());
-      return 1;
-    }
-  }
   AcceptResult r;
   if (!spec.empty() && spec[0] == '@') {
     const std::string rest = spec.substr(1);

@@ -80,11 +80,6 @@ class ToolRuntime {
   bool started_ = false;
 };
 
-// With --dict: the dictionary of application `prefix` from the document
-// folder, as configuration loads it (data files without a folder of their
-// own in "\My Documents"), and one variable per file named after it (lower
-// case) holding its number.  0 or the loader's code.
-[[nodiscard]] Code LoadToolApplication(Runtime& rt, const std::string& prefix);
 
 // Prints the outcome line of a value (kind 0 number: `value` is a 4-byte
 // number; kind 1 text).

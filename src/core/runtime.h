@@ -49,6 +49,7 @@ enum class StoreId : std::uint8_t {
   kDevices,
   kReports,
   kShell,
+  kWorkBudget,
   kMaintenance,  // file maintenance windows (programs/maintenance_state.h)
   kCount = 32
 };

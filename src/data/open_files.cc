@@ -15,8 +15,10 @@
 #include "data/record_buffer.h"
 #include "data/record_engine.h"
 #include "data/stream_table.h"
+#include "data/whole_files.h"
 #include "lang/system_variables.h"
 #include "platform/file_system.h"
+#include "platform/lock_holder.h"
 #include "platform/platform_defaults.h"
 
 namespace vendalo {
@@ -52,16 +54,49 @@ void Abandon(Runtime& rt, std::uint16_t f, OpenFiles::Slot* slot) {
   slot->data_name_len = slot->index_name_len = 0;
 }
 
-// Makes the lock file holding one space.  The creation is exclusive, so
-// of two programs that both found no lock file only one gets it.
-Code MakeLockFile(Runtime& rt, TextValue lock) {
+// 175 for an exclusive open that finds the lock file of f: recorded under
+// DataFile with the lock file's name, its holder (or that the holder is
+// gone: a stale lock) and the way to remove it.
+Code LockHeld(Runtime& rt, std::uint16_t f, TextValue lock) {
+  ResultMark mark(rt.results());
+  TextValue text = ReadWhole(rt, lock, 0, 64, open_flag::kReadOnly | open_flag::kQuiet);
+  LockHolder holder;
+  bool named = text.present() && ParseLockFileText(text.view(), &holder);
+  if (text.missing() && text.code() == rc::kUnstated) {  // shorter than 64 bytes
+    text = ReadWhole(rt, lock, 0, kRest, open_flag::kReadOnly | open_flag::kQuiet);
+    named = text.present() && ParseLockFileText(text.view(), &holder);
+  }
+  std::string detail(lock.view());
+  if (named && LockHolderIsGone(holder)) {
+    detail += ": stale lock, left by process " + std::to_string(holder.pid) + " on " +
+              holder.host + ", which no longer runs";
+  } else if (named) {
+    detail += ": held by process " + std::to_string(holder.pid) + " on " + holder.host;
+  } else {
+    detail += ": held by another program";
+  }
+  detail += "; when no program has the file open, remove the lock with UnLock (Reorg.) or "
+            "vendalo-tool fd unlock " + std::string(FileName(rt, f).view());
+  if (detail.size() > 1000) detail.resize(1000);
+  (void)RecordError(rt, 1, module::kDataFile, rc::kPermissionDenied, rc::kPermissionDenied);
+  (void)SetErrorDetail(rt, rc::kPermissionDenied,
+                       TextValue(detail.data(), static_cast<std::uint16_t>(detail.size())));
+  return mark.Release(rc::kPermissionDenied);
+}
+
+// Makes the lock file: one space, then who holds it (platform/lock_holder.h).
+// The creation is exclusive, so of two programs that both found no lock
+// file only one gets it.
+Code MakeLockFile(Runtime& rt, std::uint16_t f, TextValue lock) {
   std::unique_ptr<File> file;
   using namespace open_mode;
   PlatformError e =
       FilesOf(rt.platform()).Open(lock.view(), kRead | kWrite | kCreate | kExclusive, &file);
-  if (e == perr::kAlreadyExists) return rc::kPermissionDenied;
+  if (e == perr::kAlreadyExists) return LockHeld(rt, f, lock);
+  const std::string text = LockFileText(ThisLockHolder());
   std::size_t put = 0;
-  if (e != perr::kOk || file->Write(" ", 1, &put) != perr::kOk || put != 1) {
+  if (e != perr::kOk || file->Write(text.data(), text.size(), &put) != perr::kOk ||
+      put != text.size()) {
     if (file) (void)file->Close();
     if (e == perr::kOk) (void)DeleteFile(rt, lock);
     return rc::kPermissionDenied;
@@ -143,7 +178,7 @@ Code OpenDataFile(Runtime& rt, std::uint16_t f, std::uint8_t mode) {
   bool exclusive = (mode & openmode::kExclusive) && !temporary;
   TextValue lock = LockFileName(rt, f);
   if (lock.missing()) return mark.Release(lock.code());
-  if (exclusive && DataFileExists(rt, lock)) return mark.Release(rc::kPermissionDenied);
+  if (exclusive && DataFileExists(rt, lock)) return mark.Release(LockHeld(rt, f, lock));
 
   if (slot->control.mode != 0) {
     if (Code c = CloseDataFile(rt, f); IsError(c)) return mark.Release(c);
@@ -165,7 +200,7 @@ Code OpenDataFile(Runtime& rt, std::uint16_t f, std::uint8_t mode) {
   slot->temporary = temporary;
 
   if (exclusive) {
-    if (Code c = MakeLockFile(rt, lock)) {
+    if (Code c = MakeLockFile(rt, f, lock)) {
       Abandon(rt, f, slot);
       return mark.Release(c);
     }
@@ -179,7 +214,12 @@ Code OpenDataFile(Runtime& rt, std::uint16_t f, std::uint8_t mode) {
   slot->control.data_stream = data;
 
   if (!(mode & openmode::kNoIndex)) {
-    Code c = OpenDataStream(rt, index_name, DataOpen::kReadWrite, &slot->index.stream);
+    // Read only: the index too (a missing one is made, as the data file is).
+    Code c = rc::kUnstated;
+    if ((mode & openmode::kReadOnly) && DataFileExists(rt, index_name)) {
+      c = OpenDataStream(rt, index_name, DataOpen::kReadOnly, &slot->index.stream);
+    }
+    if (c) c = OpenDataStream(rt, index_name, DataOpen::kReadWrite, &slot->index.stream);
     if (c == rc::kOk) c = LoadFileIndex(rt, f, slot);
     if (c) {
       c = IndexFailure(rt, c, index_name);
@@ -266,6 +306,16 @@ Code CommitDataFile(Runtime& rt, std::uint16_t f, Code code) {
     }
   }
   return code ? code : c;
+}
+
+Code RefuseReadOnly(Runtime& rt, std::uint16_t f) {
+  f = Resolve(rt, f);
+  if (f == 0 || f > FileCount(rt)) return rc::kOk;
+  OpenFiles::Slot* slot = rt.store<OpenFiles>().slot(f);
+  if (!(slot->control.mode & openmode::kReadOnly)) return rc::kOk;
+  (void)RecordError(rt, 1, module::kDataFile, rc::kPermissionDenied, rc::kPermissionDenied);
+  (void)SetErrorDetail(rt, rc::kPermissionDenied, slot->data_file());
+  return rc::kPermissionDenied;
 }
 
 Code CloseAllDataFiles(Runtime& rt) {

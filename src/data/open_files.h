@@ -83,7 +83,9 @@ bool IsFileOpen(Runtime& rt, std::uint16_t f);
 // opened; the result is then the status of reading the first record of the
 // current key (0 or 2); with mode 16 (no index) always 2, end of file.
 // Failures: 168 (file not declared); 169 (record length 0); 175 (exclusive
-// mode and the lock file exists); 65535 (the data file cannot
+// mode and the lock file exists: recorded under DataFile, the detail
+// naming the lock file, its holder or that the holder is gone, and how to
+// remove it); 65535 (the data file cannot
 // be opened after a retry, recorded by the stream table); 130 (the index
 // file is damaged or cannot be read; recorded under DataFile with the
 // index file's name as detail) or 145.  A failed open leaves the file
@@ -100,6 +102,10 @@ bool IsFileOpen(Runtime& rt, std::uint16_t f);
 // cannot be reopened, 130 from the index.  The current record stays
 // current.
 [[nodiscard]] Code CommitDataFile(Runtime& rt, std::uint16_t f, Code code);
+// 175 when file f (0: current) is open read only, recorded under DataFile
+// with the data file's name as detail; else 0.  Every operation that writes
+// records asks this first.
+[[nodiscard]] Code RefuseReadOnly(Runtime& rt, std::uint16_t f);
 // Closes every open file; the first failure's code.
 [[nodiscard]] Code CloseAllDataFiles(Runtime& rt);
 

@@ -281,6 +281,7 @@ Code ReadRecord(Runtime& rt, std::uint16_t f, std::uint32_t r, int into) {
 Code WriteRecord(Runtime& rt, std::uint16_t f, std::uint32_t r) {
   OpenFile of;
   if (Code c = Use(rt, f, false, &of)) return c;
+  if (Code c = RefuseReadOnly(rt, of.f)) return c;
   TextValue current = RecordView(rt, of.f, half::kCurrent);
   if (current.missing()) return current.code();
   ResultMark mark(rt.results());
@@ -386,6 +387,7 @@ Code FindAndRead(Runtime& rt, std::uint16_t f, std::uint16_t k, TextValue text,
 Code InsertRecord(Runtime& rt, std::uint16_t f) {
   OpenFile of;
   if (Code c = Use(rt, f, true, &of)) return c;
+  if (Code c = RefuseReadOnly(rt, of.f)) return c;
   FileIndex& index = of.index();
   if (index.n >= index.key_room || index.n == 0xFFFFFFFE) {
     if (Code c = MakeRoom(rt, of)) return c;
@@ -463,6 +465,7 @@ Code SaveRecordChanges(Runtime& rt, std::uint16_t f) {
   OpenFile of;
   if (Code c = Use(rt, f, true, &of)) return c;
   if (!RecordChanged(rt, of.f)) return rc::kOk;
+  if (Code c = RefuseReadOnly(rt, of.f)) return c;
   std::uint32_t r = CurrentRecordNumber(rt, of.f);
   if (r == kNoRecord) return recstat::kEndOfFile;
   FileIndex& index = of.index();
@@ -535,6 +538,7 @@ Code SaveRecordChanges(Runtime& rt, std::uint16_t f) {
 Code DeleteRecord(Runtime& rt, std::uint16_t f, std::uint16_t flags) {
   OpenFile of;
   if (Code c = Use(rt, f, true, &of)) return c;
+  if (Code c = RefuseReadOnly(rt, of.f)) return c;
   FileIndex& index = of.index();
   if (index.f >= index.free_room || index.f == 0xFFFFFFFE) {
     if (Code c = MakeRoom(rt, of)) return c;

@@ -3,6 +3,7 @@
 #include "core/result_stack.h"
 #include "core/runtime.h"
 #include "core/text_ops.h"
+#include "data/file_replacement.h"
 #include "platform/file_system.h"
 #include "platform/platform_defaults.h"
 
@@ -59,10 +60,13 @@ TextValue ReadAsOneLine(Runtime& rt, TextValue name, TextValue separator) {
 
 std::uint16_t WriteAt(Runtime& rt, TextValue name, std::uint32_t position, TextValue text) {
   if (name.missing() || text.missing()) return StreamTable::kFailed;
-  if (position == kNewFile) {
-    (void)FilesOf(rt.platform()).Delete(name.view());
-    position = 0;
+  if (position == kNewFile && !name.empty() && name.len < StreamTable::kMaxName &&
+      name.view() != "CON") {
+    // A new file replaces the old one whole, or leaves it as it was.
+    PlatformError e = ReplaceWholeFile(FilesOf(rt.platform()), name.view(), text.view());
+    return e ? StreamTable::kFailed : text.len;
   }
+  if (position == kNewFile) position = 0;  // refused by the open below, or the console
   StreamTable& streams = rt.store<StreamTable>();
   std::uint16_t s = streams.Open(name, open_flag::kReadWrite);
   if (s >= StreamTable::kEntries) return StreamTable::kFailed;

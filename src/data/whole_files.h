@@ -13,7 +13,8 @@ namespace vendalo {
 
 class Runtime;
 
-// WriteAt position: delete the file first and write from position 0.
+// WriteAt position: the text becomes the whole file (see
+// data/file_replacement.h: the old file stays whole when this fails).
 inline constexpr std::uint32_t kNewFile = 0xFFFFFFFE;
 // ReadWhole count: everything from the offset on.
 inline constexpr std::uint16_t kRest = 0xFFFF;
@@ -32,8 +33,8 @@ TextValue ReadWhole(Runtime& rt, TextValue name, std::uint32_t offset, std::uint
 // The whole file with each CR LF, and then each remaining LF, replaced by
 // `separator` (a lone CR stays).  As ReadWhole for failures.
 TextValue ReadAsOneLine(Runtime& rt, TextValue name, TextValue separator);
-// Writes `text` at `position` (kAtEnd: at the end; kNewFile: the file is
-// deleted first and written from 0); the file is created when missing.
+// Writes `text` at `position` (kAtEnd: at the end; kNewFile: the text
+// replaces the whole file, in one step); the file is created when missing.
 // The number of bytes written, or 65535.
 [[nodiscard]] std::uint16_t WriteAt(Runtime& rt, TextValue name, std::uint32_t position,
                                     TextValue text);

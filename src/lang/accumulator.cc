@@ -140,8 +140,12 @@ Code CountedSum(BuiltinCall& call, TextValue expression, std::int32_t* sum) {
   Runtime& rt = call.rt();
   ResultStack& rs = rt.results();
   TextValue counter = Unwrapped(call.Raw(2));
+  // A name an expression can read back: an operator character ("x%") or
+  // a quote would make "counter=start" mean something else.
   bool integer_variable = counter.len > 0 && static_cast<unsigned char>(counter.ptr[0]) >= 'A' &&
-                          KindOfName(counter) == varkind::kInteger;
+                          KindOfName(counter) == varkind::kInteger &&
+                          exprscan::FindOperatorChar(counter, 0) == exprscan::kNone &&
+                          counter.view().find_first_of("'\" ") == std::string_view::npos;
   if (!integer_variable) return SetErrorDetail(rt, rc::kSyntaxError, counter);
   {
     ResultMark mark(rs);

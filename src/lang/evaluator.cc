@@ -1,4 +1,5 @@
 #include "lang/evaluator.h"
+#include "lang/work_budget.h"
 
 #include <cstring>
 
@@ -619,6 +620,8 @@ Code EvalList(Runtime& rt, TextValue text, Value* out) {
 
 Code Evaluate(Runtime& rt, TextValue expression) {
   if (expression.missing()) return expression.code();
+  WorkScope work(rt);
+  if (Code c = ChargeWork(rt)) return c;
   ResultStack& rs = rt.results();
   const std::uint16_t m = rs.TakeMark();
   TextValue prepared = PrepareExpression(rt, expression);

@@ -1,6 +1,7 @@
 #include "platform/device_root.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -54,9 +55,24 @@ PlatformError DeviceRoot::Open(const std::string& host_folder) {
   if (!realpath(host_folder.c_str(), buf)) return perr::kPathNotFound;
   struct stat st;
   if (stat(buf, &st) != 0 || !S_ISDIR(st.st_mode)) return perr::kPathNotFound;
+  int fd = open(buf, O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return perr::kPathNotFound;
+  fd_ = std::make_shared<UniqueFd>(fd);
   root_ = buf;
   while (root_.size() > 1 && root_.back() == '/') root_.pop_back();
   return perr::kOk;
+}
+
+PlatformError DeviceRoot::Walk(std::string_view device_name, LastLink last,
+                               RootEntry* out) const {
+  *out = RootEntry{};
+  if (root_.empty() || !fd_) return perr::kInvalidHandle;
+  std::vector<std::string> comps;
+  if (PlatformError e = SplitDeviceName(device_name, &comps)) return e;
+  std::vector<WalkStep> steps;
+  steps.reserve(comps.size());
+  for (std::string& c : comps) steps.push_back({std::move(c), false});
+  return WalkBeneath(fd_->get(), root_, std::move(steps), last, out);
 }
 
 bool DeviceRoot::Contains(std::string_view real) const {
@@ -111,14 +127,10 @@ PlatformError DeviceRoot::Map(std::string_view device_name, HostName* out) const
 }
 
 PlatformError DeviceRoot::EnsureMyDocuments() const {
-  HostName h;
-  if (PlatformError e = Map(kMyDocuments, &h)) return e;
-  if (h.exists) {
-    struct stat st;
-    if (stat(h.path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return perr::kOk;
-    return perr::kAlreadyExists;
-  }
-  if (mkdir(h.path.c_str(), 0777) != 0) return PlatformErrorFromErrno(errno);
+  RootEntry e;
+  if (PlatformError r = Walk(kMyDocuments, LastLink::kFollow, &e)) return r;
+  if (e.exists) return S_ISDIR(e.st.st_mode) ? perr::kOk : perr::kAlreadyExists;
+  if (mkdirat(e.folder.get(), e.leaf.c_str(), 0777) != 0) return PlatformErrorFromErrno(errno);
   return perr::kOk;
 }
 

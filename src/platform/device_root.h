@@ -10,16 +10,22 @@
 //
 // Containment: ".." never climbs above the root, and an existing entry on
 // the way that is a symbolic link is resolved; a link whose target lies
-// outside the root (or does not exist) makes the name kAccessDenied.  So no
-// device name reaches a host file outside the root.  (A link changed by
-// another process between the check and the use is outside what this
-// guards against.)
+// outside the root (or does not exist) makes the name kAccessDenied.
+//
+// Two ways in: Walk resolves a name in one pass relative to the root's open
+// descriptor (see platform/root_walk.h) and is what every file operation
+// uses, so a link swapped in by another process between a check and a use
+// cannot lead outside.  Map gives the host path of a name for showing and
+// naming only; a path from it must never be opened, since the host would
+// resolve it again.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "platform/platform_error.h"
+#include "platform/root_walk.h"
 
 namespace vendalo {
 
@@ -44,7 +50,9 @@ class DeviceRoot final {
   static std::string ChooseFolder(std::string_view option);
 
   // Takes `host_folder` as the root: it must exist and be a folder (else
-  // kPathNotFound); its real path (symbolic links resolved) is kept.
+  // kPathNotFound); its real path (symbolic links resolved) is kept, and
+  // the folder is held open, so that later walks start from this very
+  // folder even when its path is changed.
   [[nodiscard]] PlatformError Open(const std::string& host_folder);
   bool is_open() const { return !root_.empty(); }
   // Real host path of the root, without a trailing '/' (except for "/").
@@ -54,6 +62,14 @@ class DeviceRoot final {
   // kAccessDenied when a link leads outside the root.
   [[nodiscard]] PlatformError Map(std::string_view device_name, HostName* out) const;
 
+  // Resolves a device name beneath the open root (kInvalidHandle when it is
+  // not open, kInvalidName for a NUL byte, kAccessDenied for a link leading
+  // outside).
+  [[nodiscard]] PlatformError Walk(std::string_view device_name, LastLink last,
+                                   RootEntry* out) const;
+  // The root's descriptor (O_PATH), -1 when not open.
+  int fd() const { return fd_ ? fd_->get() : -1; }
+
   // True when the real path `real` lies inside the root (or is the root).
   bool Contains(std::string_view real) const;
 
@@ -62,6 +78,7 @@ class DeviceRoot final {
 
  private:
   std::string root_;
+  std::shared_ptr<UniqueFd> fd_;  // shared by copies of this root
 };
 
 }  // namespace vendalo

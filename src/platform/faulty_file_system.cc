@@ -159,4 +159,9 @@ PlatformError FaultyFileSystem::Copy(std::string_view from, std::string_view to,
   return base_->Copy(from, to, fail_if_exists);
 }
 
+PlatformError FaultyFileSystem::Replace(std::string_view temp_name, std::string_view name) {
+  if (PlatformError e = plan_->Check(Op::kReplace)) return e;
+  return base_->Replace(temp_name, name);
+}
+
 }  // namespace vendalo

@@ -30,6 +30,7 @@ class FaultyFileSystem final : public FileSystem {
     kDelete,  // Delete and RemoveFolder
     kRename,
     kCopy,
+    kReplace,
     kCount
   };
 
@@ -64,6 +65,7 @@ class FaultyFileSystem final : public FileSystem {
   PlatformError Delete(std::string_view name) override;
   PlatformError Rename(std::string_view old_name, std::string_view new_name) override;
   PlatformError Copy(std::string_view from, std::string_view to, bool fail_if_exists) override;
+  PlatformError Replace(std::string_view temp_name, std::string_view name) override;
 
   struct Plan;  // shared with the open files
 

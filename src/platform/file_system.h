@@ -91,8 +91,7 @@ class File {
   // The size in bytes; the position is left alone.  Standard streams answer
   // kNotSupported.
   [[nodiscard]] virtual PlatformError Size(std::uint64_t* size) = 0;
-  // Hands buffered data to the system (writes are unbuffered in the host
-  // implementation, so this only matters for the standard streams).
+  // Makes the data written so far durable (on the host: on the disk).
   [[nodiscard]] virtual PlatformError Flush() = 0;
   // Closes the file; any later call answers kInvalidHandle.  A second
   // Close is harmless and answers 0.
@@ -153,6 +152,13 @@ class FileSystem {
   // existing target is kAlreadyExists; otherwise it is replaced.
   [[nodiscard]] virtual PlatformError Copy(std::string_view from, std::string_view to,
                                            bool fail_if_exists) = 0;
+  // Puts the file `temp_name` in the place of `name` in one step: readers
+  // see either the old file whole or the new one whole.  An existing `name`
+  // must be a plain file that may be written (else kAccessDenied); a
+  // missing one is simply created.  The caller writes and flushes
+  // `temp_name` first, in the same folder as `name`.
+  [[nodiscard]] virtual PlatformError Replace(std::string_view temp_name,
+                                              std::string_view name) = 0;
 };
 
 // Convenience: true when `name` names an existing file or folder.

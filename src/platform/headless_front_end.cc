@@ -28,17 +28,28 @@ Code HeadlessFrontEnd::WriteScreen(const std::string& path) const {
   return out ? rc::kOk : rc::kFileOpening;
 }
 
+bool HeadlessFrontEnd::script_used_up() const {
+  if (next_ < script_.steps.size()) return false;
+  for (const InputEvent& e : pending_)
+    if (e.kind != InputEvent::Kind::kKeyUp && e.kind != InputEvent::Kind::kMouseUp) return false;
+  return true;
+}
+
 Code HeadlessFrontEnd::Finish() {
   if (!script_used_up() && !unused_noted_) {
     unused_noted_ = true;
-    // A step whose events are still pending was begun but not finished.
-    const std::size_t stopped = pending_.empty() ? next_ : next_ - 1;
+    // A step whose presses are still pending was begun but not finished;
+    // one with only releases left did its work.
+    bool begun = false;
+    for (const InputEvent& e : pending_)
+      if (e.kind != InputEvent::Kind::kKeyUp && e.kind != InputEvent::Kind::kMouseUp) begun = true;
+    const std::size_t stopped = begun ? next_ - 1 : next_;
     const ScriptStep& step = script_.steps[stopped];
     notes_.push_back("the key script was not used up: the run ended at step " +
                      std::to_string(stopped + 1) + " of " +
                      std::to_string(script_.steps.size()) + " (line " +
                      std::to_string(step.line) + ")" +
-                     (pending_.empty() ? "" : ", part of which had been given"));
+                     (begun ? ", part of which had been given" : ""));
   }
   if (final_written_ || final_screen_.empty()) return rc::kOk;
   final_written_ = true;

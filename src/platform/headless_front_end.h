@@ -55,7 +55,10 @@ class HeadlessFrontEnd final : public InputSource {
   // written.
   [[nodiscard]] Code WriteScreen(const std::string& path) const;
 
-  bool script_used_up() const { return next_ >= script_.steps.size() && pending_.empty(); }
+  // Used up once every step was begun and nothing but releases is left: a
+  // key or click whose press was given has done its work (the press of the
+  // last Enter may close the form before its release is read).
+  bool script_used_up() const;
   // What the run had to skip or could not do, one line each.
   const std::vector<std::string>& notes() const { return notes_; }
   int bells() const { return bells_; }

@@ -11,25 +11,30 @@
 #include <climits>
 #include <cstdlib>
 #include <ctime>
+#include <random>
 
 #include "platform/device_names.h"
+#include "platform/root_walk.h"
+#include "platform/unique_fd.h"
 
 namespace vendalo {
 
 struct HostFileSystem::ConsoleState {
   bool capture = false;
   int log_fd = -1;
-  std::string log_path;
+  int root_fd = -1;  // a descriptor of the device root, owned
 
   ~ConsoleState() {
     if (log_fd >= 0) close(log_fd);
+    if (root_fd >= 0) close(root_fd);
   }
   // The descriptor output goes to now: the log (opened on first use) while
   // captured, else `own`.  -1 when the log cannot be opened.
   int Target(int own) {
     if (!capture) return own;
     if (log_fd < 0) {
-      log_fd = open(log_path.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0666);
+      log_fd = openat(root_fd, std::string(kConsoleLog).c_str(),
+                      O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
     }
     return log_fd;
   }
@@ -58,13 +63,6 @@ void FillInfo(std::string name, const struct stat& st, FileInfo* info) {
   info->created = FromTimespec(st.st_ctim);
   info->accessed = FromTimespec(st.st_atim);
   info->written = FromTimespec(st.st_mtim);
-}
-
-std::string JoinHost(const std::string& folder, std::string_view leaf) {
-  std::string out = folder;
-  if (out.empty() || out.back() != '/') out.push_back('/');
-  out.append(leaf);
-  return out;
 }
 
 // Last component of a device name, folded, in host spelling ("" for the root).
@@ -136,7 +134,12 @@ class HostFile final : public File {
     return perr::kOk;
   }
 
-  PlatformError Flush() override { return fd_ < 0 ? perr::kInvalidHandle : perr::kOk; }
+  // Writes are unbuffered; this makes them durable (a replacement is
+  // flushed before it is renamed over the old file).
+  PlatformError Flush() override {
+    if (fd_ < 0) return perr::kInvalidHandle;
+    return fdatasync(fd_) == 0 || errno == EINVAL ? perr::kOk : perr::kWriteFault;
+  }
 
   PlatformError Close() override {
     if (fd_ < 0) return perr::kOk;
@@ -217,10 +220,38 @@ class ConsoleFile final : public File {
 // False for a file nobody may write: the read-only attribute.
 bool Writable(const struct stat& st) { return (st.st_mode & 0222) != 0; }
 
-bool SameEntry(const std::string& a, const std::string& b) {
-  struct stat sa, sb;
-  if (lstat(a.c_str(), &sa) != 0 || lstat(b.c_str(), &sb) != 0) return false;
-  return sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+bool SameEntry(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// The name to hand to an *at() call for an entry: "." for the root itself.
+const char* AtName(const RootEntry& e) { return e.leaf.empty() ? "." : e.leaf.c_str(); }
+
+// A fresh short name for a temporary file next to another.
+std::string TemporaryLeaf(std::string_view prefix) {
+  static std::mt19937 rng{std::random_device{}()};
+  static constexpr char kChars[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  std::string name(prefix);
+  for (int i = 0; i < 6; ++i) name.push_back(kChars[rng() % (sizeof kChars - 1)]);
+  return name;
+}
+
+// Opens the plain file `leaf` of `folder` without following a link and
+// without blocking on a FIFO that was swapped in; *st receives its status.
+// -1 with errno set (ELOOP, EACCES for a non-plain file, ...).
+int OpenPlainAt(int folder, const std::string& leaf, int flags, struct stat* st) {
+  int fd = openat(folder, leaf.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
+                  0666);
+  if (fd < 0) return -1;
+  if (fstat(fd, st) != 0 || !S_ISREG(st->st_mode)) {
+    close(fd);
+    errno = EACCES;
+    return -1;
+  }
+  int fl = fcntl(fd, F_GETFL);
+  if (fl >= 0) fcntl(fd, F_SETFL, fl & ~O_NONBLOCK);
+  return fd;
 }
 
 }  // namespace
@@ -239,19 +270,18 @@ PlatformError HostFileSystem::OpenExisting(const std::string& host_folder,
   std::unique_ptr<HostFileSystem> made(new HostFileSystem());
   if (PlatformError e = made->root_.Open(host_folder)) return e;
   made->console_ = std::make_shared<ConsoleState>();
-  made->console_->log_path = JoinHost(made->root_.host_path(), kConsoleLog);
+  made->console_->root_fd = fcntl(made->root_.fd(), F_DUPFD_CLOEXEC, 0);
   *fs = std::move(made);
   return perr::kOk;
 }
 
 HostFileSystem::~HostFileSystem() = default;
 
-PlatformError HostFileSystem::MapExisting(std::string_view name, HostName* h) const {
-  if (PlatformError e = root_.Map(name, h)) return e;
-  if (h->exists) return perr::kOk;
-  struct stat st;
-  if (stat(h->parent.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return perr::kPathNotFound;
-  return perr::kNotFound;
+PlatformError HostFileSystem::WalkExisting(std::string_view name, LastLink last,
+                                           RootEntry* e) const {
+  if (PlatformError r = root_.Walk(name, last, e)) return r;
+  if (!e->folder_exists) return perr::kPathNotFound;
+  return e->exists ? perr::kOk : perr::kNotFound;
 }
 
 PlatformError HostFileSystem::Open(std::string_view name, unsigned mode,
@@ -262,35 +292,37 @@ PlatformError HostFileSystem::Open(std::string_view name, unsigned mode,
   if ((!reads && !writes) || ((mode & (kAppend | kTruncate)) && !writes)) {
     return perr::kInvalidParameter;
   }
-  HostName h;
-  if (PlatformError e = root_.Map(name, &h)) return e;
-  if (h.leaf.empty()) return perr::kAccessDenied;  // the root itself
-  int flags = O_CLOEXEC | O_NOCTTY | (reads && writes ? O_RDWR : writes ? O_WRONLY : O_RDONLY);
-  if (h.exists) {
-    struct stat st;
-    if (stat(h.path.c_str(), &st) != 0) return PlatformErrorFromErrno(errno);
-    if (!S_ISREG(st.st_mode)) return perr::kAccessDenied;
-    if ((mode & kCreate) && (mode & kExclusive)) return perr::kAlreadyExists;
-    // Read-only holds even for a process that may override permissions.
-    if (writes && !Writable(st)) return perr::kAccessDenied;
-  } else {
-    if (!(mode & kCreate)) {
-      struct stat st;
-      if (stat(h.parent.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return perr::kPathNotFound;
-      return perr::kNotFound;
+  // A file made or removed by someone else between the walk and the open
+  // makes the open look again (a few times), never guess.
+  for (int attempt = 0; attempt < 4; ++attempt) {
+    RootEntry e;
+    if (PlatformError r = root_.Walk(name, LastLink::kFollow, &e)) return r;
+    if (!e.folder_exists) return perr::kPathNotFound;
+    if (e.leaf.empty()) return perr::kAccessDenied;  // the root itself
+    int flags = reads && writes ? O_RDWR : writes ? O_WRONLY : O_RDONLY;
+    if (e.exists) {
+      if (!S_ISREG(e.st.st_mode)) return perr::kAccessDenied;
+      if ((mode & kCreate) && (mode & kExclusive)) return perr::kAlreadyExists;
+      // Read-only holds even for a process that may override permissions.
+      if (writes && !Writable(e.st)) return perr::kAccessDenied;
+    } else {
+      if (!(mode & kCreate)) return perr::kNotFound;
+      flags |= O_CREAT | O_EXCL;
     }
-    // A new entry: never follow a link that appeared meanwhile.
-    flags |= O_CREAT | O_EXCL | O_NOFOLLOW;
+    if (mode & kAppend) flags |= O_APPEND;
+    struct stat st;
+    int fd = OpenPlainAt(e.folder.get(), e.leaf, flags, &st);
+    if (fd < 0) {
+      if ((errno == EEXIST && !(mode & kExclusive)) || (errno == ENOENT && e.exists)) continue;
+      return PlatformErrorFromErrno(errno);
+    }
+    UniqueFd owned(fd);
+    if (writes && e.exists && !Writable(st)) return perr::kAccessDenied;
+    if ((mode & kTruncate) && ftruncate(fd, 0) != 0) return PlatformErrorFromErrno(errno);
+    *file = std::make_unique<HostFile>(owned.Release());
+    return perr::kOk;
   }
-  if (mode & kTruncate) flags |= O_TRUNC;
-  if (mode & kAppend) flags |= O_APPEND;
-  int fd = open(h.path.c_str(), flags, 0666);
-  if (fd < 0) {
-    if (errno == ENOENT) return perr::kPathNotFound;  // the folder is missing
-    return PlatformErrorFromErrno(errno);
-  }
-  *file = std::make_unique<HostFile>(fd);
-  return perr::kOk;
+  return perr::kSharingViolation;
 }
 
 PlatformError HostFileSystem::OpenStandard(StandardStream which, std::unique_ptr<File>* file) {
@@ -315,14 +347,20 @@ PlatformError HostFileSystem::Find(std::string_view pattern, std::vector<FileInf
   comps.pop_back();
   std::string folder_name;
   for (const std::string& c : comps) folder_name += "\\" + c;
-  HostName h;
-  if (PlatformError e = root_.Map(folder_name, &h)) return e;
-  struct stat st;
-  if (!h.exists || stat(h.path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-    return perr::kPathNotFound;
+  RootEntry d;
+  if (PlatformError e = root_.Walk(folder_name, LastLink::kFollow, &d)) return e;
+  if (!d.folder_exists || !d.exists || !S_ISDIR(d.st.st_mode)) return perr::kPathNotFound;
+  int dfd = openat(d.folder.get(), AtName(d), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (dfd < 0) return PlatformErrorFromErrno(errno);
+  DIR* dir = fdopendir(dfd);
+  if (!dir) {
+    close(dfd);
+    return PlatformErrorFromErrno(errno);
   }
-  DIR* dir = opendir(h.path.c_str());
-  if (!dir) return PlatformErrorFromErrno(errno);
+  // Host steps from the root to the listed folder, for following links.
+  std::vector<WalkStep> base;
+  for (const std::string& c : d.folder_path) base.push_back({c, true});
+  if (!d.leaf.empty()) base.push_back({d.leaf, true});
   bool wild = HasWildcard(want);
   while (dirent* e = readdir(dir)) {
     std::string_view n = e->d_name;
@@ -331,14 +369,19 @@ PlatformError HostFileSystem::Find(std::string_view pattern, std::vector<FileInf
     if (device.find('\\') != std::string::npos) continue;  // no device name can reach it
     std::string folded = FoldPlatformName(device);
     if (wild ? !MatchWildcard(want, folded) : !EqualIgnoringCase(want, folded)) continue;
-    std::string path = JoinHost(h.path, n);
     struct stat est;
-    if (lstat(path.c_str(), &est) != 0) continue;
+    if (fstatat(dirfd(dir), e->d_name, &est, AT_SYMLINK_NOFOLLOW) != 0) continue;
     if (S_ISLNK(est.st_mode)) {
-      char buf[PATH_MAX];
-      // A link leading outside the root is not part of the device.
-      if (!realpath(path.c_str(), buf) || !root_.Contains(buf)) continue;
-      if (stat(path.c_str(), &est) != 0) continue;
+      // A link leading outside the root (or nowhere) is not part of the device.
+      std::vector<WalkStep> steps = base;
+      steps.push_back({std::string(n), true});
+      RootEntry target;
+      if (WalkBeneath(root_.fd(), root_.host_path(), std::move(steps), LastLink::kFollow,
+                      &target) != perr::kOk ||
+          !target.exists) {
+        continue;
+      }
+      est = target.st;
     }
     FileInfo info;
     FillInfo(std::move(device), est, &info);
@@ -362,17 +405,15 @@ PlatformError HostFileSystem::Find(std::string_view pattern, std::vector<FileInf
 
 PlatformError HostFileSystem::Stat(std::string_view name, FileInfo* info) {
   *info = FileInfo{};
-  HostName h;
-  if (PlatformError e = MapExisting(name, &h)) return e;
-  struct stat st;
-  if (stat(h.path.c_str(), &st) != 0) return PlatformErrorFromErrno(errno);
-  FillInfo(Utf8ToLatin1(h.leaf), st, info);
+  RootEntry e;
+  if (PlatformError r = WalkExisting(name, LastLink::kFollow, &e)) return r;
+  FillInfo(Utf8ToLatin1(e.given.empty() ? e.leaf : e.given), e.st, info);
   return perr::kOk;
 }
 
 PlatformError HostFileSystem::SetWriteTime(std::string_view name, const DateTime& when) {
-  HostName h;
-  if (PlatformError e = MapExisting(name, &h)) return e;
+  RootEntry e;
+  if (PlatformError r = WalkExisting(name, LastLink::kFollow, &e)) return r;
   if (!IsValidDateTime(when)) return perr::kInvalidParameter;
   std::tm tm{};
   tm.tm_year = when.year - 1900;
@@ -389,101 +430,125 @@ PlatformError HostFileSystem::SetWriteTime(std::string_view name, const DateTime
   times[0].tv_nsec = UTIME_OMIT;
   times[1].tv_sec = secs;
   times[1].tv_nsec = static_cast<long>(when.millisecond) * 1000000L;
-  if (utimensat(AT_FDCWD, h.path.c_str(), times, 0) != 0) return PlatformErrorFromErrno(errno);
+  if (utimensat(e.folder.get(), AtName(e), times, AT_SYMLINK_NOFOLLOW) != 0) {
+    return PlatformErrorFromErrno(errno);
+  }
   return perr::kOk;
 }
 
 PlatformError HostFileSystem::CreateFolder(std::string_view name) {
-  HostName h;
-  if (PlatformError e = root_.Map(name, &h)) return e;
-  if (h.exists) return perr::kAlreadyExists;
-  if (mkdir(h.path.c_str(), 0777) != 0) {
+  RootEntry e;
+  if (PlatformError r = root_.Walk(name, LastLink::kKeep, &e)) return r;
+  if (!e.folder_exists) return perr::kPathNotFound;
+  if (e.exists) return perr::kAlreadyExists;
+  if (mkdirat(e.folder.get(), e.leaf.c_str(), 0777) != 0) {
     return errno == ENOENT ? perr::kPathNotFound : PlatformErrorFromErrno(errno);
   }
   return perr::kOk;
 }
 
 PlatformError HostFileSystem::RemoveFolder(std::string_view name) {
-  HostName h;
-  if (PlatformError e = MapExisting(name, &h)) return e;
-  if (h.leaf.empty()) return perr::kAccessDenied;
-  struct stat st;
-  if (lstat(h.path.c_str(), &st) != 0) return PlatformErrorFromErrno(errno);
-  if (!S_ISDIR(st.st_mode)) return perr::kAccessDenied;
-  if (rmdir(h.path.c_str()) != 0) {
+  RootEntry e;
+  if (PlatformError r = WalkExisting(name, LastLink::kKeep, &e)) return r;
+  if (e.leaf.empty() || !S_ISDIR(e.st.st_mode)) return perr::kAccessDenied;
+  if (unlinkat(e.folder.get(), e.leaf.c_str(), AT_REMOVEDIR) != 0) {
     return errno == EEXIST ? perr::kDirNotEmpty : PlatformErrorFromErrno(errno);
   }
   return perr::kOk;
 }
 
 PlatformError HostFileSystem::Delete(std::string_view name) {
-  HostName h;
-  if (PlatformError e = MapExisting(name, &h)) return e;
-  struct stat st;
-  if (h.leaf.empty() || lstat(h.path.c_str(), &st) != 0 || S_ISDIR(st.st_mode) ||
-      (S_ISREG(st.st_mode) && !Writable(st))) {
+  RootEntry e;
+  if (PlatformError r = WalkExisting(name, LastLink::kKeep, &e)) return r;
+  if (e.leaf.empty() || S_ISDIR(e.st.st_mode) || (S_ISREG(e.st.st_mode) && !Writable(e.st))) {
     return perr::kAccessDenied;
   }
-  if (unlink(h.path.c_str()) != 0) return PlatformErrorFromErrno(errno);
+  if (unlinkat(e.folder.get(), e.leaf.c_str(), 0) != 0) return PlatformErrorFromErrno(errno);
   return perr::kOk;
 }
 
+namespace {
+
+// renameat that never replaces an existing entry (where the host's file
+// system can tell; else a plain rename after the caller's check).
+int RenameNoReplace(int from_dir, const char* from, int to_dir, const char* to) {
+  int r = renameat2(from_dir, from, to_dir, to, RENAME_NOREPLACE);
+  if (r != 0 && (errno == EINVAL || errno == ENOSYS)) r = renameat(from_dir, from, to_dir, to);
+  return r;
+}
+
+}  // namespace
+
 PlatformError HostFileSystem::Rename(std::string_view old_name, std::string_view new_name) {
-  HostName from, to;
-  if (PlatformError e = MapExisting(old_name, &from)) return e;
+  RootEntry from, to;
+  if (PlatformError e = WalkExisting(old_name, LastLink::kKeep, &from)) return e;
   if (from.leaf.empty()) return perr::kAccessDenied;
-  if (PlatformError e = root_.Map(new_name, &to)) return e;
+  if (PlatformError e = root_.Walk(new_name, LastLink::kKeep, &to)) return e;
+  if (!to.folder_exists) return perr::kPathNotFound;
   if (to.leaf.empty()) return perr::kAlreadyExists;
-  std::string target = to.path;
+  std::string target = to.leaf;
   if (to.exists) {
-    if (!SameEntry(from.path, to.path)) return perr::kAlreadyExists;
-    target = JoinHost(to.parent, GivenLeaf(new_name));  // a change of letter case
+    if (!SameEntry(from.st, to.st)) return perr::kAlreadyExists;
+    target = GivenLeaf(new_name);  // a change of letter case
+    if (target == from.leaf) return perr::kOk;
   }
-  if (rename(from.path.c_str(), target.c_str()) != 0) {
+  if (RenameNoReplace(from.folder.get(), from.leaf.c_str(), to.folder.get(), target.c_str()) !=
+      0) {
     return errno == ENOENT ? perr::kPathNotFound : PlatformErrorFromErrno(errno);
+  }
+  return perr::kOk;
+}
+
+PlatformError HostFileSystem::Replace(std::string_view temp_name, std::string_view name) {
+  RootEntry from, to;
+  if (PlatformError e = WalkExisting(temp_name, LastLink::kKeep, &from)) return e;
+  if (from.leaf.empty() || !S_ISREG(from.st.st_mode)) return perr::kAccessDenied;
+  if (PlatformError e = root_.Walk(name, LastLink::kFollow, &to)) return e;
+  if (!to.folder_exists) return perr::kPathNotFound;
+  if (to.leaf.empty()) return perr::kAccessDenied;
+  if (to.exists) {
+    if (!S_ISREG(to.st.st_mode) || !Writable(to.st)) return perr::kAccessDenied;
+    if (SameEntry(from.st, to.st)) return perr::kOk;
+  }
+  if (renameat(from.folder.get(), from.leaf.c_str(), to.folder.get(), to.leaf.c_str()) != 0) {
+    return PlatformErrorFromErrno(errno);
   }
   return perr::kOk;
 }
 
 PlatformError HostFileSystem::Copy(std::string_view from, std::string_view to,
                                    bool fail_if_exists) {
-  HostName src, dst;
-  if (PlatformError e = MapExisting(from, &src)) return e;
-  struct stat st;
-  if (stat(src.path.c_str(), &st) != 0) return PlatformErrorFromErrno(errno);
-  if (!S_ISREG(st.st_mode)) return perr::kAccessDenied;
-  if (PlatformError e = root_.Map(to, &dst)) return e;
+  RootEntry src, dst;
+  if (PlatformError e = WalkExisting(from, LastLink::kFollow, &src)) return e;
+  if (src.leaf.empty() || !S_ISREG(src.st.st_mode)) return perr::kAccessDenied;
+  if (PlatformError e = root_.Walk(to, LastLink::kFollow, &dst)) return e;
+  if (!dst.folder_exists) return perr::kPathNotFound;
   if (dst.leaf.empty()) return perr::kAccessDenied;
   if (dst.exists) {
     if (fail_if_exists) return perr::kAlreadyExists;
-    struct stat dt;
-    if (stat(dst.path.c_str(), &dt) != 0 || !S_ISREG(dt.st_mode) || !Writable(dt)) {
-      return perr::kAccessDenied;
-    }
-    if (dt.st_dev == st.st_dev && dt.st_ino == st.st_ino) return perr::kSharingViolation;
+    if (!S_ISREG(dst.st.st_mode) || !Writable(dst.st)) return perr::kAccessDenied;
+    if (SameEntry(dst.st, src.st)) return perr::kSharingViolation;
   }
-  int in = open(src.path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) return PlatformErrorFromErrno(errno);
+  struct stat st;
+  UniqueFd in(OpenPlainAt(src.folder.get(), src.leaf, O_RDONLY, &st));
+  if (!in.valid()) return PlatformErrorFromErrno(errno);
   // The copy is written next to the target and renamed over it at the end,
   // so that a failed copy leaves an existing target as it was.  The
   // temporary name is made fresh and exclusively (never an existing file of
   // the user's) and is short whatever the target's name.
-  std::string temp = JoinHost(dst.parent, ".vendalo-copy-XXXXXX");
-  int out = mkostemp(temp.data(), O_CLOEXEC);
-  if (out < 0) {
-    PlatformError e = errno == ENOENT ? perr::kPathNotFound : PlatformErrorFromErrno(errno);
-    close(in);
-    return e;
+  std::string temp;
+  UniqueFd out;
+  for (int attempt = 0; attempt < 100 && !out.valid(); ++attempt) {
+    temp = TemporaryLeaf(".vendalo-copy-");
+    out.Reset(openat(dst.folder.get(), temp.c_str(),
+                     O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+    if (!out.valid() && errno != EEXIST) break;
   }
-  // mkostemp makes the file private; a copy gets the permissions a newly
-  // created file would have.
-  const mode_t mask = umask(0);
-  umask(mask);
-  fchmod(out, 0666 & ~mask);
+  if (!out.valid()) return PlatformErrorFromErrno(errno);
   PlatformError result = perr::kOk;
   char buf[65536];
   for (;;) {
-    ssize_t r = read(in, buf, sizeof buf);
+    ssize_t r = read(in.get(), buf, sizeof buf);
     if (r < 0 && errno == EINTR) continue;
     if (r < 0) {
       result = perr::kReadFault;
@@ -492,7 +557,7 @@ PlatformError HostFileSystem::Copy(std::string_view from, std::string_view to,
     if (r == 0) break;
     ssize_t done = 0;
     while (done < r) {
-      ssize_t w = write(out, buf + done, static_cast<std::size_t>(r - done));
+      ssize_t w = write(out.get(), buf + done, static_cast<std::size_t>(r - done));
       if (w < 0 && errno == EINTR) continue;
       if (w < 0) {
         result = errno == ENOSPC || errno == EDQUOT ? perr::kDiskFull : perr::kWriteFault;
@@ -502,16 +567,17 @@ PlatformError HostFileSystem::Copy(std::string_view from, std::string_view to,
     }
     if (result) break;
   }
-  close(in);
   if (result == perr::kOk) {
     timespec times[2] = {st.st_atim, st.st_mtim};
-    futimens(out, times);
+    futimens(out.get(), times);
+    if (fdatasync(out.get()) != 0 && errno != EINVAL) result = perr::kWriteFault;
   }
-  if (close(out) != 0 && result == perr::kOk) result = perr::kWriteFault;
-  if (result == perr::kOk && rename(temp.c_str(), dst.path.c_str()) != 0) {
+  if (close(out.Release()) != 0 && result == perr::kOk) result = perr::kWriteFault;
+  if (result == perr::kOk &&
+      renameat(dst.folder.get(), temp.c_str(), dst.folder.get(), dst.leaf.c_str()) != 0) {
     result = PlatformErrorFromErrno(errno);
   }
-  if (result != perr::kOk) unlink(temp.c_str());
+  if (result != perr::kOk) unlinkat(dst.folder.get(), temp.c_str(), 0);
   return result;
 }
 

@@ -1,7 +1,9 @@
 // The device file system over a host folder (POSIX).
 //
-// Device names are mapped by DeviceRoot (case-insensitive lookup, Latin-1
-// names as UTF-8 on the host, nothing outside the root).  Files are opened
+// Device names are resolved by DeviceRoot::Walk (case-insensitive lookup,
+// Latin-1 names as UTF-8 on the host, nothing outside the root), and every
+// call acts on the folder descriptor and name the walk hands back, never
+// on a host path: no link swapped in meanwhile is followed.  Files are opened
 // with plain descriptors: writes reach the host at once, nothing is
 // buffered or translated.  Only plain files can be opened; folders, FIFOs
 // and device nodes answer kAccessDenied, so an open never blocks.
@@ -47,14 +49,15 @@ class HostFileSystem final : public FileSystem {
   PlatformError Delete(std::string_view name) override;
   PlatformError Rename(std::string_view old_name, std::string_view new_name) override;
   PlatformError Copy(std::string_view from, std::string_view to, bool fail_if_exists) override;
+  PlatformError Replace(std::string_view temp_name, std::string_view name) override;
 
   struct ConsoleState;  // shared with the open console streams
 
  private:
   HostFileSystem() = default;
-  // Maps `name` and, when the entry is missing, tells whether its folder is
-  // (kNotFound) or is not (kPathNotFound) there.
-  PlatformError MapExisting(std::string_view name, HostName* h) const;
+  // Walks to `name` and, when the entry is missing, tells whether its
+  // folder is (kNotFound) or is not (kPathNotFound) there.
+  PlatformError WalkExisting(std::string_view name, LastLink last, RootEntry* e) const;
 
   DeviceRoot root_;
   std::shared_ptr<ConsoleState> console_;

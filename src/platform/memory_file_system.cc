@@ -459,4 +459,25 @@ PlatformError MemoryFileSystem::Copy(std::string_view from, std::string_view to,
   return perr::kOk;
 }
 
+PlatformError MemoryFileSystem::Replace(std::string_view temp_name, std::string_view name) {
+  Node *from, *from_parent, *to, *to_parent;
+  std::string from_leaf, to_leaf;
+  if (PlatformError e = Lookup(temp_name, &from, &from_parent, &from_leaf)) return e;
+  if (!from) return from_parent ? perr::kNotFound : perr::kPathNotFound;
+  if (from_leaf.empty() || from->dir) return perr::kAccessDenied;
+  if (PlatformError e = Lookup(name, &to, &to_parent, &to_leaf)) return e;
+  if (!to_parent) return perr::kPathNotFound;
+  if (to_leaf.empty()) return perr::kAccessDenied;
+  if (to == from) return perr::kOk;
+  if (to) {
+    if (to->dir || (to->extra & file_attr::kReadOnly)) return perr::kAccessDenied;
+    to_leaf = to->name;  // the old file's spelling stays
+    to_parent->Take(to);
+  }
+  std::unique_ptr<Node> moved = from_parent->Take(from);
+  moved->name = to_leaf;
+  to_parent->children.push_back(std::move(moved));
+  return perr::kOk;
+}
+
 }  // namespace vendalo

@@ -40,6 +40,9 @@ class AbsentFileSystem final : public FileSystem {
   PlatformError Copy(std::string_view, std::string_view, bool) override {
     return perr::kPathNotFound;
   }
+  PlatformError Replace(std::string_view, std::string_view) override {
+    return perr::kPathNotFound;
+  }
 };
 
 }  // namespace

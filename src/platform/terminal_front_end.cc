@@ -61,7 +61,10 @@ Code TerminalFrontEnd::Start(const TerminalOptions& options) {
   mouseinterval(0);
   LookUpExtendedKeys();
   if (!options_.stderr_log.empty()) {
-    const int fd = open(options_.stderr_log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+    // The log lies in the device folder, where others may write: a link put
+    // in its place is never followed.
+    const int fd = open(options_.stderr_log.c_str(),
+                        O_WRONLY | O_CREAT | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
     if (fd >= 0) {
       std::fflush(stderr);
       saved_stderr_ = dup(STDERR_FILENO);

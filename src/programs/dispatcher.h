@@ -27,10 +27,15 @@ class Runtime;
 
 [[nodiscard]] Code Dispatch(Runtime& rt, std::uint32_t command_code, TextValue arguments);
 
-// AcceptRun: comma field 7 of the arguments is the mode (0: `default_mode`);
-// the registered accept program runs with that mode.  It decides between
-// the simple accept form (at most 3 comma fields, or mode 8) and an accept
-// program.
+// AcceptRun: comma field 7 of the arguments is the mode (0: `default_mode`).
+// At most 3 comma fields, or mode 8: the simple accept form of the
+// definition the arguments name (field 1 the name, "PPN" when it has no
+// extension; field 2 the section), with ACBOUND$ as its accept specification
+// (empty: 163 "ACBOUND$"), WINNAME$ its title and ACCEPT_PRC% its
+// processing routine, of which this system registers none (163
+// "ACCEPT_PRC%" once the form gave values).  Otherwise the accept program
+// with a file that file maintenance registers as type 3, with the mode;
+// without it 163 "ACCEPT_PRC%".
 [[nodiscard]] Code RunAcceptRun(Runtime& rt, TextValue arguments, std::uint16_t default_mode);
 
 }  // namespace vendalo

@@ -58,13 +58,19 @@ void DestroyMenuWindow(Runtime& rt, WindowHandle window) {
 
 Code RunMenu(Runtime& rt, TextValue menu_command) {
   ResultMark mark(rt.results());
+  // A copy: the command may view the string area, which building the
+  // entries changes.
+  const TextValue text = rt.results().PushCopy(menu_command);
   MenuCommand menu;
-  if (Code c = ParseMenuCommand(rt, menu_command, &menu)) return mark.Release(c);
+  if (Code c = ParseMenuCommand(rt, text, &menu)) return mark.Release(c);
   (void)ChangeStateBits(rt, sysvar::kScrStat, kMenuScreenBits, true);
   const TextValue status = MenuStatusLine(rt);
   if (status.missing()) return mark.Release(status.code());
   const WindowHandle window = OpenMenuWindow(rt, status, menu.width, menu.height);
-  if (!window) return mark.Release(kNoMenuWindow);
+  if (!window) {
+    (void)ChangeStateBits(rt, sysvar::kScrStat, kMenuScreenBits, false);
+    return mark.Release(kNoMenuWindow);
+  }
   if (Code c = OpenMenuScreen(rt, menu)) {
     DestroyMenuWindow(rt, window);
     return mark.Release(c);

@@ -7,6 +7,8 @@
 #include "core/runtime.h"
 #include "core/text_ops.h"
 #include "platform/window_system.h"
+#include "screen/action_codes.h"
+#include "screen/action_dispatch.h"
 #include "screen/controls.h"
 #include "screen/open_window.h"
 #include "screen/pixel_rules.h"
@@ -32,8 +34,8 @@ void MoveAmongItems(WindowSystem& ws, WindowHandle window, std::uint16_t id, int
   ws.SetFocus(ws.GetControl(window, static_cast<std::uint16_t>(kFirstMenuItem + i)));
 }
 
-WindowProc ItemProcedure(WindowSystem& ws, WindowHandle item, WindowProc button) {
-  return [&ws, item, button](const Message& m) -> std::uint32_t {
+WindowProc ItemProcedure(Runtime& rt, WindowSystem& ws, WindowHandle item, WindowProc button) {
+  return [&rt, &ws, item, button](const Message& m) -> std::uint32_t {
     if (m.code == kMsgKeyDown) {
       const WindowHandle window = ws.GetParent(item);
       const std::uint16_t id = ws.GetControlId(item);
@@ -43,6 +45,7 @@ WindowProc ItemProcedure(WindowSystem& ws, WindowHandle item, WindowProc button)
         case Key::kHome: MoveAmongItems(ws, window, id, -1000); return 0;
         case Key::kEnd: MoveAmongItems(ws, window, id, 1000); return 0;
         case Key::kEsc: ws.SendClose(window); return 0;
+        case Key::kF1: (void)DispatchAction(rt, window, MakeAction(action::kHelp)); return 0;
         default: break;
       }
     }
@@ -91,7 +94,7 @@ std::uint16_t CreateMenuItems(Runtime& rt, WindowHandle window, TextValue labels
     if (!item) break;
     (void)SetControlFont(rt, item, font_mode::kCurrent);
     WindowProc button = ws->ReplaceProcedure(item, nullptr);
-    ws->ReplaceProcedure(item, ItemProcedure(*ws, item, std::move(button)));
+    ws->ReplaceProcedure(item, ItemProcedure(rt, *ws, item, std::move(button)));
     ++made;
   }
   return made;

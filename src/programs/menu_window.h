@@ -5,7 +5,8 @@
 // Items answer the keys people expect of a menu: Up and Down move between
 // the items (wrapping around), Home and End go to the first and the last,
 // Enter or Space chooses (the button's click, which the menu role turns
-// into action 16 with the item number), Esc closes the window.
+// into action 16 with the item number), Esc closes the window, F1 asks
+// for help (action 19).
 #pragma once
 
 #include <cstdint>

@@ -8,6 +8,8 @@
 
 namespace vendalo {
 
+void ForgetOpenMenus(Runtime& rt) { rt.store<ProgramTable>().menu_count = 0; }
+
 void RegisterProgramRunner(Runtime& rt, ProgramRunner runner) {
   rt.store<ProgramTable>().runner = runner;
 }

@@ -58,6 +58,11 @@ class ProgramTable final : public RuntimeStore {
   std::uint16_t menu_count = 0;
 };
 
+// Shutdown: the open menus are forgotten (their windows and string list 5
+// go with the window system and the string area).  The runner and the
+// registered programs stay for a later run on the same runtime.
+void ForgetOpenMenus(Runtime& rt);
+
 void RegisterProgramRunner(Runtime& rt, ProgramRunner runner);
 // The registered runner, or null.
 ProgramRunner RegisteredProgramRunner(Runtime& rt);

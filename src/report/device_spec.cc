@@ -1,6 +1,7 @@
 #include "report/device_spec.h"
 
 #include "core/catalog.h"
+#include "core/error_record.h"
 #include "core/list_ops.h"
 #include "core/result_stack.h"
 #include "core/runtime.h"
@@ -36,6 +37,25 @@ bool NumberOption(Runtime& rt, TextValue spec, TextValue key, std::uint16_t* val
   return true;
 }
 
+// Lines per page become the signed 16-bit state word _DEVHIG: a count past
+// 32767 would read as a negative page length, so it is refused (163, the
+// option as the error detail) instead of being cut.
+Code CheckLinesPerPage(Runtime& rt, TextValue spec) {
+  ResultMark mark(rt.results());
+  TextValue v = TextTrim(OptionValueIn(rt, spec, "LP"_tv));
+  if (v.missing() || v.empty()) return rc::kOk;
+  std::uint32_t n = 0;
+  for (char ch : v.view()) {
+    if (ch < '0' || ch > '9') return rc::kOk;  // not a count: read as before
+    n = n * 10 + static_cast<std::uint32_t>(ch - '0');
+    if (n > 32767) break;
+  }
+  if (n <= 32767) return rc::kOk;
+  (void)RecordError(rt, 1, module::kDevices, rc::kBadInputData, rc::kBadInputData);
+  (void)SetErrorDetail(rt, rc::kBadInputData, rt.results().PushConcat("/LP:"_tv, v));
+  return rc::kBadInputData;
+}
+
 }  // namespace
 
 TextValue DeviceSpecName(TextValue spec) {
@@ -52,6 +72,7 @@ Code ParseDeviceSpec(Runtime& rt, TextValue spec, DeviceSpec* out) {
   *out = DeviceSpec();
   if (spec.missing()) return spec.code();
   out->name = DeviceSpecName(spec);
+  if (Code c = CheckLinesPerPage(rt, spec)) return c;
   Code code = rc::kOk;
   out->has_lines_per_page = NumberOption(rt, spec, "LP"_tv, &out->lines_per_page, &code);
   out->has_width = NumberOption(rt, spec, "WD"_tv, &out->width, &code);

@@ -3,6 +3,8 @@
 // so the stack never holds more than a few temporaries.
 #include "screen/bracket_substitution.h"
 
+#include "lang/work_budget.h"
+
 #include <cstring>
 
 #include "core/error_record.h"
@@ -155,6 +157,9 @@ TextValue Substitute(Runtime& rt, TextValue text, int flags, TextValue options) 
     Pair p = NextPair(cur, pos, state, quote_aware);
     if (!p.found) break;
     // Only a rescan can come back to the same place for ever.
+    if (flags & subst::kRescan) {
+      if (Code c = ChargeWork(rt)) return mark.Return(TextValue::Missing(c));
+    }
     if ((flags & subst::kRescan) && ++done > kMaxSubstitutions) {
       (void)SetErrorDetail(rt, rc::kLoopFailure, cur);
       return mark.Return(TextValue::Missing(rc::kLoopFailure));

@@ -5,6 +5,7 @@
 #include "core/result_stack.h"
 #include "core/runtime.h"
 #include "lang/variable_store.h"
+#include "lang/work_budget.h"
 #include "script/script_loader.h"
 #include "script/script_store.h"
 #include "script/statement_loop.h"
@@ -28,6 +29,7 @@ TextValue Steady(Runtime& rt, TextValue t) {
 
 Code RunScript(Runtime& rt, TextValue entry, TextValue file, std::uint8_t flags) {
   ResultMark mark(rt.results());
+  WorkScope work(rt);  // a top-level run is one piece of work
   entry = Steady(rt, entry);
   file = Steady(rt, file);
   if (entry.missing()) return Fail(rt, entry.code());
@@ -40,6 +42,28 @@ Code RunScript(Runtime& rt, TextValue entry, TextValue file, std::uint8_t flags)
   }
 
   ScriptStore& store = rt.store<ScriptStore>();
+  static_assert(kMaxRunDepth == 64 && kMaxLoadDepth == 8, "the details name the limits");
+  if (store.run_depth >= kMaxRunDepth) {
+    (void)SetErrorDetail(rt, rc::kOutOfMemory, "Scripts nested 64 deep (CALL, EXEC$)"_tv);
+    return Fail(rt, rc::kOutOfMemory);
+  }
+  if (!file.empty() && store.load_depth >= kMaxLoadDepth) {
+    (void)SetErrorDetail(
+        rt, rc::kOutOfMemory,
+        rt.results().PushConcat("Script files loaded 8 deep (CALL, EXEC$): "_tv, file));
+    return Fail(rt, rc::kOutOfMemory);
+  }
+  struct DepthGuard {
+    std::uint16_t* depth;
+    DepthGuard(std::uint16_t* d, bool counts) : depth(counts ? d : nullptr) {
+      if (depth) ++*depth;
+    }
+    ~DepthGuard() {
+      if (depth) --*depth;
+    }
+  };
+  DepthGuard run_guard(&store.run_depth, true);
+  DepthGuard load_guard(&store.load_depth, !file.empty());
   std::uint32_t loaded = 0;  // serial of the script this call loaded
   if (!file.empty()) {
     std::uint16_t index = LoadScript(rt, file);

@@ -33,6 +33,13 @@ namespace vendalo {
 
 class Runtime;
 
+// Runs nested deeper than kMaxRunDepth, or a ninth nested run that loads a
+// script file (a script calling itself through EXEC$), stop with 145 (as
+// the evaluator's nesting limit does), the detail saying so, before the
+// machine stack or the memory for the loaded copies runs out.
+inline constexpr std::uint16_t kMaxRunDepth = 64;
+inline constexpr std::uint16_t kMaxLoadDepth = 8;
+
 [[nodiscard]] Code RunScript(Runtime& rt, TextValue entry, TextValue file, std::uint8_t flags);
 
 }  // namespace vendalo

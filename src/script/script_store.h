@@ -48,6 +48,11 @@ class ScriptStore final : public RuntimeStore {
   // list: 0 a number (left as its text with _PRECIS decimals), 1 a text.
   std::uint8_t last_value_kind = 1;
 
+  // Runs in progress, one inside the other (CALL, EXEC$), and how many of
+  // them loaded a script file (each holds its own compiled copy).
+  std::uint16_t run_depth = 0;
+  std::uint16_t load_depth = 0;
+
  private:
   Runtime& rt_;
   CompiledScript* records_ = nullptr;  // block of capacity_ records

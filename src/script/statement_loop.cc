@@ -1,5 +1,7 @@
 #include "script/statement_loop.h"
 
+#include "lang/work_budget.h"
+
 #include "core/error_record.h"
 #include "core/result_stack.h"
 #include "core/runtime.h"
@@ -148,6 +150,7 @@ Code Carry(Run& run, const Statement& st, TextValue text, bool* ended) {
 // Steps statements until END, an action statement or a code from 122 up.
 StepOutcome Step(Run& run) {
   for (;;) {
+    if (Code c = ChargeWork(run.rt)) return StepOutcome{c, false};
     const bool past_end = run.position >= run.script.count;
     const Statement st =
         past_end ? Statement{stmt::kEnd, 0} : run.script.statements[run.position];

@@ -10,6 +10,7 @@
 #include "data/open_files.h"
 #include "data/record_buffer.h"
 #include "data/record_engine.h"
+#include "platform/lock_holder.h"
 #include "engine_fixture.h"
 
 namespace vendalo {
@@ -78,7 +79,11 @@ TEST_F(OpenFilesTest, ExclusiveOpenHonoursTheLockFile) {
   ASSERT_EQ(mem.Delete("\\clients.lock"), perr::kOk);
 
   EXPECT_EQ(OpenDataFile(*rt, kClients, openmode::kExclusive), recstat::kEndOfFile);
-  EXPECT_EQ(Get("\\clients.lock"), " ");
+  // One space, then who holds the lock.
+  LockHolder holder;
+  ASSERT_TRUE(ParseLockFileText(Get("\\clients.lock"), &holder));
+  EXPECT_EQ(holder.pid, ThisLockHolder().pid);
+  EXPECT_EQ(holder.host, ThisLockHolder().host);
   // Its own lock file keeps this runtime from another exclusive mode.
   EXPECT_EQ(OpenDataFile(*rt, kClients, openmode::kExclusive | openmode::kMakeCurrent),
             rc::kPermissionDenied);
@@ -108,8 +113,50 @@ TEST_F(OpenFilesTest, ReadOnlyOpenOfAMissingDataFileCreatesIt) {
   EXPECT_EQ(Get(DataName("clients")), "");
   EXPECT_EQ(Index(kClients).n, 0u);
   // Read only means what it says.
-  EXPECT_EQ(AddClient("C1", "x"), rc::kDiskWriteError);
+  EXPECT_EQ(AddClient("C1", "x"), rc::kPermissionDenied);
   EXPECT_EQ(Index(kClients).n, 0u);
+}
+
+TEST_F(OpenFilesTest, ReadOnlyFilesOpenReadOnlyAndRefuseWrites) {
+  AddThree();
+  ASSERT_EQ(CloseDataFile(*rt, kClients), 0);
+  ASSERT_EQ(mem.SetAttributes(DataName("clients"), file_attr::kReadOnly), perr::kOk);
+  ASSERT_EQ(mem.SetAttributes(IndexName("clients"), file_attr::kReadOnly), perr::kOk);
+  ASSERT_EQ(OpenDataFile(*rt, kClients, openmode::kReadOnly | openmode::kMakeCurrent), 0);
+  EXPECT_EQ(Trimmed(FieldText(kClients, 1)), "C1");
+  EXPECT_EQ(Index(kClients).n, 3u);
+  ClearErrorRecord(*rt);
+  EXPECT_EQ(AddClient("C4", "x"), rc::kPermissionDenied);
+  EXPECT_EQ(rt->error().code, rc::kPermissionDenied);
+  EXPECT_EQ(std::string(ErrorDetail(*rt).view()), DataName("clients"));
+  ClearErrorRecord(*rt);
+  EXPECT_EQ(DeleteRecord(*rt, kClients, 0), rc::kPermissionDenied);
+  EXPECT_EQ(std::string(ErrorDetail(*rt).view()), DataName("clients"));
+  EXPECT_EQ(CloseDataFile(*rt, kClients), 0);
+  EXPECT_EQ(Index(kClients).n, 0u);
+}
+
+TEST_F(OpenFilesTest, LockFileInTheWayIsNamedWithItsHolderAndTheWayOut) {
+  const LockHolder me = ThisLockHolder();
+  struct Case {
+    std::string text;
+    std::string says;
+  } cases[] = {
+      {" ", "held by another program"},
+      {LockFileText(me), "held by process " + std::to_string(me.pid) + " on " + me.host},
+      {" 99999999999 " + me.host, "stale lock, left by process 99999999999"},
+      {" 12 some-other-host", "held by process 12 on some-other-host"},
+  };
+  for (const Case& c : cases) {
+    Put("\\clients.lock", c.text);
+    ClearErrorRecord(*rt);
+    EXPECT_EQ(OpenDataFile(*rt, kClients, openmode::kExclusive), rc::kPermissionDenied);
+    std::string detail(ErrorDetail(*rt).view());
+    EXPECT_EQ(detail.rfind("clients.lock: ", 0), 0u) << detail;
+    EXPECT_NE(detail.find(c.says), std::string::npos) << detail;
+    EXPECT_NE(detail.find("vendalo-tool fd unlock clients"), std::string::npos) << detail;
+    EXPECT_EQ(Get("\\clients.lock"), c.text);  // reported, never removed on its own
+  }
 }
 
 TEST_F(OpenFilesTest, DataFileThatCannotBeOpenedGives65535) {

@@ -95,5 +95,44 @@ TEST_F(WholeFilesTest, WriteAtAndWriteText) {
   EXPECT_EQ(rt->store<StreamTable>().open_files(), 0);
 }
 
+// A new file's text replaces the old file in one step: whatever fails on
+// the way, the old file is still whole and no temporary file is left.
+TEST_F(WholeFilesTest, FailedReplacementKeepsTheOldFileWhole) {
+  const std::string old_text = "a=1;b='two'";
+  struct Case {
+    const char* what;
+    Op op;       // the call that fails (kCount: writes stop part-way)
+    int nth;
+  } cases[] = {
+      {"temporary not made", Op::kOpen, 1},  {"write fails", Op::kWrite, 1},
+      {"close fails", Op::kClose, 1},        {"rename fails", Op::kReplace, 1},
+      {"disk full part-way", Op::kCount, 0},
+  };
+  for (const Case& c : cases) {
+    Put("settings.dat", old_text);
+    faulty.Reset();
+    if (c.op == Op::kCount) {
+      faulty.LimitWrites(4);
+    } else {
+      faulty.FailAt(c.op, c.nth, perr::kDiskFull);
+    }
+    EXPECT_EQ(WriteText(*rt, "settings.dat"_tv, kNewFile, "a=9;b='a longer text'"_tv),
+              rc::kFileIo)
+        << c.what;
+    faulty.Reset();
+    EXPECT_EQ(Get("settings.dat"), old_text) << c.what;
+    std::vector<FileInfo> left;
+    EXPECT_EQ(mem.Find("*", &left), perr::kOk);
+    std::string files;
+    for (const FileInfo& i : left) {
+      if (!(i.attributes & file_attr::kDirectory)) files += i.name + " ";
+    }
+    EXPECT_EQ(files, "settings.dat ") << c.what;
+  }
+  EXPECT_EQ(WriteText(*rt, "SETTINGS.DAT"_tv, kNewFile, "c=3"_tv), rc::kOk);
+  EXPECT_EQ(Get("settings.dat"), "c=3");
+  EXPECT_EQ(WriteText(*rt, "\\no\\folder.dat"_tv, kNewFile, "c=3"_tv), rc::kFileIo);
+}
+
 }  // namespace
 }  // namespace vendalo

@@ -85,6 +85,8 @@ TEST_F(AccumulatorTest, CountedSums) {
       {"FN#ACUM(I;I;1;N)", "N 6"},
       {"FN#ACUM(I;X#;1;4)", "E 147"},  // the counter must be an integer variable
       {"FN#ACUM(I;1;1;4)", "E 147"},
+      {"FN#ACUM(1;x%;1;3)", "E 147"},  // "x%" would read as x % ...: no counter name
+      {"FN#ACUM(1;'I';1;3)", "E 147"},
       {"FN#ACUM(I;I;1;4;5)", "E 147"},
       {"FN#ACUM(I)", "E 147"},
       {"FN#ACUM(I+'a';I;1;4)", "E 128"},

@@ -354,8 +354,27 @@ TEST_P(FileSystemContract, ReadOnlyFilesAreKept) {
     EXPECT_EQ(fs->Open("RO.TXT", ParseOpenMode(mode), &f), perr::kAccessDenied) << mode;
   }
   EXPECT_EQ(fs->Copy("src.txt", "ro.txt", false), perr::kAccessDenied);
+  EXPECT_EQ(fs->Replace("src.txt", "ro.txt"), perr::kAccessDenied);
   EXPECT_EQ(fs->Delete("ro.txt"), perr::kAccessDenied);
   EXPECT_EQ(Get("ro.txt"), "keep");
+}
+
+TEST_P(FileSystemContract, ReplacePutsAFileInThePlaceOfAnother) {
+  Put("Target.txt", "old");
+  Put("t1", "new");
+  ASSERT_EQ(fs->Replace("t1", "TARGET.TXT"), perr::kOk);
+  EXPECT_EQ(Get("Target.txt"), "new");
+  EXPECT_EQ(Names("*.txt"), (std::vector<std::string>{"Target.txt"}));  // old spelling kept
+  EXPECT_EQ(Names("t1").size(), 0u);
+  Put("t2", "fresh");
+  ASSERT_EQ(fs->Replace("t2", "made.txt"), perr::kOk);
+  EXPECT_EQ(Get("made.txt"), "fresh");
+  EXPECT_EQ(fs->Replace("t3", "made.txt"), perr::kNotFound);
+  EXPECT_EQ(Get("made.txt"), "fresh");
+  ASSERT_EQ(fs->CreateFolder("dir"), perr::kOk);
+  Put("t4", "x");
+  EXPECT_EQ(fs->Replace("t4", "dir"), perr::kAccessDenied);
+  EXPECT_EQ(fs->Replace("t4", "nofolder\\x"), perr::kPathNotFound);
 }
 
 TEST_P(FileSystemContract, CapturedConsoleKeepsOffTheTerminal) {

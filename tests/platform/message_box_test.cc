@@ -430,6 +430,10 @@ TEST(EndOfScript, AScriptTheRunDidNotUseUpIsNotedWithWhereItStopped) {
        "the key script was not used up: the run ended at step 2 of 3 (line 2), part of which "
        "had been given"},
       {"a b", 4, ""},
+      // The last key pressed but not yet released (Enter closing a form) did
+      // its work: nothing is left unused.
+      {"a b", 3, ""},
+      {"a b c", 3, "the key script was not used up: the run ended at step 3 of 3 (line 1)"},
       {"", 0, ""},
   };
   for (const Case& c : cases) {

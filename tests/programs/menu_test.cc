@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <ostream>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -199,6 +201,31 @@ TEST_F(MenuWindowTest, TheMenusScreenDefinitionIsOpenedInItsWindow) {
   EXPECT_NE(RunMenu(rt, "X,1"_tv), 0) << "a layout that cannot be read ends the run";
   EXPECT_EQ(wm().stack().count(), windows) << "and takes its window with it";
   EXPECT_EQ(rt.strings().Count(kEntryCommands), 0);
+}
+
+TEST_F(MenuWindowTest, GarbledMenuFilesNeverBreakTheMenu) {
+  std::mt19937 rng(12);
+  const std::string pieces[] = {"\t", "\t\t", "A", "'", "\"", ",", ",Menu Y", ",PrcExec", " ",
+                                "\r\n", "\n", "(", ")", "[1]", "\x1a", std::string(300, 'x')};
+  for (int round = 0; round < 60; ++round) {
+    std::string file;
+    const int n = static_cast<int>(rng() % 400);
+    for (int i = 0; i < n; ++i) file += pieces[rng() % std::size(pieces)];
+    if (round == 59) {  // more entries than a menu can show, more than list 5 holds
+      file.clear();
+      for (int i = 0; i < 2100; ++i) file += "E" + std::to_string(i) + ",PrcExec\r\n";
+    }
+    Put("\\G.PMT", file);
+    const std::string command = "G,(" + std::to_string(rng() % 3) + "," + std::to_string(rng() % 3) + ")";
+    const Code c = RunMenu(rt, TextValue::Of(round % 2 ? command : std::string("G")));
+    if (c == 0) {
+      for (std::uint8_t i = 0; i < 3; ++i) (void)Choose(i);
+      while (wm().stack().count()) Close();
+    }
+    EXPECT_EQ(wm().stack().count(), 0) << round;
+    EXPECT_EQ(rt.strings().Count(kEntryCommands), 0) << round;
+    EXPECT_EQ(rt.results().top(), 0) << round;
+  }
 }
 
 TEST_F(ProgramsTest, WithoutAWindowSystemAMenuCannotOpen) {

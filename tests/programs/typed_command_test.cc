@@ -15,6 +15,8 @@
 #include "programs/dispatcher.h"
 #include "programs/field_program_call.h"
 #include "programs/program_runner.h"
+#include "platform/headless_front_end.h"
+#include "platform/key_script.h"
 #include "programs_fixture.h"
 
 namespace vendalo {
@@ -129,7 +131,7 @@ TEST_F(ProgramDispatch, TypesWithoutAProgramHereAreProcessNotDefined) {
 }
 
 TEST_F(ProgramDispatch, ProgramsBuiltElsewhereAnswerUntilTheyAreRegistered) {
-  for (const char* name : {"MantMain", "MantMovs", "Report", "Reorg", "Help", "AcceptRun"}) {
+  for (const char* name : {"MantMain", "MantMovs", "Report", "Reorg", "Help"}) {
     EXPECT_EQ(Run((std::string(name) + " X").c_str()), rc::kBadInputData) << name;
     EXPECT_EQ(Detail(), "Process not defined (" + std::string(name) + ")");
   }
@@ -141,14 +143,20 @@ TEST_F(ProgramDispatch, ProgramsBuiltElsewhereAnswerUntilTheyAreRegistered) {
   EXPECT_EQ(Run("Report LST,2"), rc::kFileNotFound);
   EXPECT_EQ(Run("Help,PAGE"), 0) << "help answers 0 whatever happened";
   EXPECT_EQ(Run("MantMain CLI"), rc::kFileNotFound);
-  EXPECT_EQ(Run("AcceptRun A,B,C,D,E,F,8"), rc::kFileNotFound);
-  EXPECT_EQ(Run("AcceptRun A,B"), rc::kFileNotFound);
+  // More than three fields and a mode other than 8: the accept program
+  // with a file.
+  EXPECT_EQ(Run("AcceptRun A,B,C,D,E,F,9"), rc::kFileNotFound);
+  EXPECT_EQ(Run("AcceptRun A,B,C,D"), rc::kFileNotFound);
   ASSERT_EQ(calls.size(), 5u);
   EXPECT_EQ(calls[0].arguments, "LST,2");
   EXPECT_EQ(calls[1].type, program_type::kHelp);
   EXPECT_EQ(calls[2].mode, 86);
-  EXPECT_EQ(calls[3].mode, 8) << "field 7 is the mode";
+  EXPECT_EQ(calls[3].mode, 9) << "field 7 is the mode";
   EXPECT_EQ(calls[4].mode, 82) << "the default mode";
+  // The simple form does not go to the registered program.
+  EXPECT_EQ(Run("AcceptRun A,B,C,D,E,F,8"), rc::kBadInputData);
+  EXPECT_EQ(Detail(), "ACBOUND$") << "no definition, no specification";
+  EXPECT_EQ(calls.size(), 5u);
 }
 
 TEST_F(ProgramDispatch, TheRegisteredRunnerGetsTheCommandCode) {
@@ -175,15 +183,38 @@ TEST_F(ProgramDispatch, CallsFromAFieldByType) {
     ASSERT_EQ(ReadVariable(rt, "TOTAL"_tv), 0);
     EXPECT_EQ(ResultStack::AsNumber(rt.results().TopText()), 600);
   }
-  EXPECT_EQ(CallProgramFromField(rt, "CUSTOMERS"_tv, program_type::kAcceptRun), 0);
+  EXPECT_EQ(CallProgramFromField(rt, "CUSTOMERS,1,2,3"_tv, program_type::kAcceptRun), 0);
   EXPECT_EQ(CallProgramFromField(rt, "CLI,2"_tv, program_type::kMantMain), 0);
   ASSERT_EQ(calls.size(), 2u);
-  EXPECT_EQ(calls[0].arguments, "CUSTOMERS");
+  EXPECT_EQ(calls[0].arguments, "CUSTOMERS,1,2,3");
   EXPECT_EQ(calls[0].mode, 106);
   EXPECT_EQ(calls[1].arguments, "CLI,2");
   EXPECT_EQ(calls[1].mode, 102);
   EXPECT_EQ(CallProgramFromField(rt, "Report LST"_tv, program_type::kAcceptRun), rc::kSyntaxError);
   EXPECT_EQ(CallProgramFromField(rt, "Menu X"_tv, program_type::kAcceptRun), rc::kSyntaxError);
+}
+
+TEST_F(ProgramDispatch, AcceptRunShowsTheFormOfItsDefinition) {
+  Put("\\ASK.PPN", "02 ACBOUND$=\"'Code:':'A6'\" WINNAME$='Which code'\r\n");
+  struct Case {
+    const char* keys;
+    Code want;
+    const char* detail;
+  } cases[] = {
+      {"K7 <Enter>", rc::kBadInputData, "ACCEPT_PRC%"},  // values, but no routine here
+      {"<Esc>", rc::kUserCanceled, nullptr},
+  };
+  for (const Case& c : cases) {
+    KeyScript script;
+    std::string error;
+    ASSERT_EQ(ParseKeyScript(c.keys, script, error), rc::kOk) << error;
+    HeadlessFrontEnd front(ws, std::move(script));
+    front.Attach();
+    EXPECT_EQ(Run("AcceptRun ASK,2"), c.want) << c.keys;
+    if (c.detail) {
+      EXPECT_EQ(Detail(), c.detail);
+    }
+  }
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/error_record.h"
+
 #include "report/device_test_support.h"
 #include "report/serial_device.h"
 
@@ -59,6 +61,14 @@ TEST_F(DeviceSpecTest, NamesAndOptions) {
   }
   DeviceSpec s;
   EXPECT_EQ(ParseDeviceSpec(*rt, TextValue::Missing(rc::kStringTooLong), &s), rc::kStringTooLong);
+  // A page length the state word cannot hold is refused, not cut to -1.
+  for (const char* spec : {"LPT1 /LP:99999999999", "/LP:32768", "R.TXT /WD:80 /LP=40000"}) {
+    ClearErrorRecord(*rt);
+    EXPECT_EQ(ParseDeviceSpec(*rt, TextValue::Of(spec), &s), rc::kBadInputData) << spec;
+    EXPECT_EQ(std::string(ErrorDetail(*rt).view()).substr(0, 4), "/LP:") << spec;
+  }
+  EXPECT_EQ(ParseDeviceSpec(*rt, "/LP:32767"_tv, &s), 0);
+  EXPECT_EQ(s.lines_per_page, 32767);
 }
 
 TEST(DeviceKinds, FromTheName) {

@@ -119,7 +119,7 @@ TEST_F(PrinterTableFuzzTest, GarbledDeviceSpecificationsParseWithinThemselves) {
     const std::uint16_t top = rt->results().top();
     DeviceSpec d;
     const Code c = ParseDeviceSpec(*rt, spec, &d);
-    EXPECT_TRUE(c == 0 || c == 145) << c;
+    EXPECT_TRUE(c == 0 || c == 145 || c == 163) << c;  // 163: a page length past 32767
     EXPECT_EQ(rt->results().top(), top);
     EXPECT_GE(d.step, 0);
     if (c == 0) {

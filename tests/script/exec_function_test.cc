@@ -56,5 +56,23 @@ TEST_F(ExecFunctionTest, AFailingScriptFailsTheExpression) {
   EXPECT_EQ(Eval("EXEC$('missing')"), "E 164");
 }
 
+// A script that calls itself without end stops at the run depth limit,
+// named as such, not as a file that cannot be found.
+TEST_F(ExecFunctionTest, SelfCallsStopAtTheDepthLimit) {
+  Script("self", {"n=n+1", "CHK#(n<limit;EXEC$('self');n)"});
+  ASSERT_EQ(Load("self"), 0);
+  ASSERT_EQ(Eval("limit=8"), "N 8");
+  ASSERT_EQ(Eval("n=0"), "N 0");
+  EXPECT_EQ(Eval("EXEC$('self')").substr(0, 1), "T");
+  EXPECT_EQ(Eval("n"), "N 8");
+  ASSERT_EQ(Eval("limit=9"), "N 9");
+  ASSERT_EQ(Eval("n=0"), "N 0");
+  ClearErrorRecord(*rt);
+  EXPECT_EQ(Eval("EXEC$('self')"), "E 145");
+  EXPECT_EQ(Detail().rfind("Script files loaded 8 deep (CALL, EXEC$): self\r\n", 0), 0u)
+      << Detail();
+  EXPECT_EQ(Store().count(), 1);  // every nested load was undone
+}
+
 }  // namespace
 }  // namespace vendalo

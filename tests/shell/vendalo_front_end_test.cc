@@ -45,6 +45,10 @@ TEST(VendaloFrontEnd, HeadlessWritesTheScreenOfTheEntrysErrorBox) {
   EXPECT_NE(screen.find("OK"), std::string::npos) << screen;
 }
 
+// The folder has no data dictionary: every run here ends at start-up with
+// 164 (File Not Found) in its error box.
+constexpr int kNoDictionary = 164;
+
 TEST(VendaloFrontEnd, TheRunsLanguageLabelsTheButtons) {
   const std::string huge = "/X:" + std::string(70000, 'x');
   struct Case {
@@ -65,10 +69,6 @@ TEST(VendaloFrontEnd, TheRunsLanguageLabelsTheButtons) {
                                                         << screen;
   }
 }
-
-// The folder has no data dictionary: every run here ends at start-up with
-// 164 (File Not Found) in its error box.
-constexpr int kNoDictionary = 164;
 
 TEST(VendaloFrontEnd, HeadlessIsTheDefaultWithoutATerminal) {
   TempFolder tmp;

@@ -88,13 +88,14 @@ TEST(VendaloMenuRun, AnEntryWithoutItsProgramSaysSoAndTheMenuStays) {
   const std::string root = DemoCopy(tmp);
   // Sales, then its first entry (a document program that is not built).
   const std::string keys = "<Enter> <Enter> screen:" + (tmp / "box.txt") + " answer:OK screen:" +
-                           (tmp / "after.txt");
+                           (tmp / "after.txt") + " <F1> screen:" + (tmp / "help.txt") + " answer:OK";
   const Outcome r = Vendalo(tmp, root, "--keys \"" + keys + "\"");
   EXPECT_EQ(r.exit_code, 0) << r.err;
   const std::string box = tmp.Get("box.txt");
   EXPECT_TRUE(Shows(box, "BADINPUTDATA")) << box;
   EXPECT_TRUE(Shows(box, "Process not defined (MantMovs)")) << box;
   EXPECT_TRUE(Shows(tmp.Get("after.txt"), "Customers")) << tmp.Get("after.txt");
+  EXPECT_TRUE(Shows(tmp.Get("help.txt"), "Process not defined (Help)")) << "F1 asks for help";
 }
 
 TEST(VendaloMenuRun, TheDemoKeyScriptWalksTheMenusAndEndsCleanly) {

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include "data/index_file.h"
@@ -125,6 +126,21 @@ TEST_F(FdCommandTest, CheckOfADamagedIndex) {
             "faults found\n<exit 1>");
   EXPECT_EQ(Run("dump clients"), "fd: open: 130 Disk I/O\n<exit 1>");
   EXPECT_EQ(root.Get("My Documents/clients.DIR"), Words({1, 3, 2}));
+}
+
+// Data and index files nobody may write still dump (opened read only).
+TEST_F(FdCommandTest, DumpsReadOnlyFiles) {
+  ASSERT_EQ(chmod((root / "My Documents/clients.FD").c_str(), 0444), 0);
+  ASSERT_EQ(chmod((root / "My Documents/clients.DIR").c_str(), 0444), 0);
+  EXPECT_EQ(Run("dump clients").substr(0, 43), "file 1 clients: 3 records, 1 deleted, key 1");
+}
+
+TEST_F(FdCommandTest, UnlockRemovesALeftLockFile) {
+  root.Put("clients.lock", " 99999999999 elsewhere");
+  EXPECT_EQ(Run("unlock clients"), "removed clients.lock\n");
+  EXPECT_FALSE(root.Has("clients.lock"));
+  EXPECT_EQ(Run("unlock clients"), "fd: clients has no lock file\n<exit 1>");
+  EXPECT_EQ(Run("unlock nothing"), "fd: no file 'nothing' in the dictionary\n<exit 1>");
 }
 
 }  // namespace
