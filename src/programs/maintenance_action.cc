@@ -15,17 +15,23 @@
 #include "programs/maintenance_state.h"
 #include "programs/maintenance_status.h"
 #include "programs/program_types.h"
+#include "platform/window_system.h"
 #include "screen/action_codes.h"
+#include "screen/action_dispatch.h"
 #include "screen/control_ids.h"
 #include "screen/default_action_handler.h"
 #include "screen/field_values.h"
 #include "screen/key_table.h"
 #include "screen/screen_record.h"
+#include "screen/window_manager.h"
 #include "screen/window_records.h"
 
 namespace vendalo {
 
 namespace {
+
+// Room for the text of one key field control.
+constexpr std::size_t kKeyTextCapacity = 384;
 
 Code Cancel(Runtime& rt, std::uint8_t* mode) {
   WindowRecord rec;
@@ -56,6 +62,41 @@ Code CloseRequest(Runtime& rt) {
     (void)RemoveWindowRecord(rt, k);
   }
   return action_result::kLetClose;
+}
+
+// A key that commits nothing (F8 for Delete) leaves what was typed in the
+// focused field outside the record buffer.  It is taken before a record
+// operation, so that the operation's key check compares what the user sees
+// with the record as read, and never deletes or rewrites a record that the
+// form no longer shows.
+Code TakeTypedValue(Runtime& rt) {
+  if (IsCommitKey(GetStateWord(rt, sysvar::kLastKey))) return rc::kOk;  // taken already
+  WindowSystem* ws = rt.store<WindowManager>().windows();
+  return ws ? TakeFieldValue(rt, ws->GetFocus()) : rc::kOk;
+}
+
+// In index search the form may show another key than the record that is
+// positioned (a window opens on its first record with the form empty; a
+// typed key the user did not seek).  Before a delete there, the record
+// buffer's key is made what the key fields show, even when the shown text
+// did not change, so that the delete's key check refuses a record the user
+// does not see ("Key Updated Canceled") instead of deleting it.
+Code TakeShownKey(Runtime& rt, const WindowRecord& rec) {
+  WindowSystem* ws = rt.store<WindowManager>().windows();
+  if (!ws) return rc::kOk;
+  for (const std::uint16_t index : {rec.index, std::uint16_t{1}}) {
+    const KeyFieldRange key = KeyFieldsOnScreen(rt, index);
+    for (std::uint16_t n = key.low; key.low && n <= key.high; ++n) {
+      const WindowHandle c = ws->GetControl(rec.window, FieldControlId(n));
+      if (!c) continue;
+      char text[kKeyTextCapacity];
+      const std::size_t len = ws->GetText(c, text, sizeof text);
+      const Code r = StoreField(rt, store_rule::kTyped | store_rule::kForce, n,
+                                TextValue(text, static_cast<std::uint16_t>(len)));
+      if (IsError(r)) return r;
+    }
+  }
+  return rc::kOk;
 }
 
 bool IsFocusNotice(std::uint8_t a) {
@@ -103,7 +144,9 @@ Code MaintenanceAction(Runtime& rt, std::uint16_t act) {
     case action::kScanComplete:
       return rc::kOk;
     case action::kEscape:
-      r = Cancel(rt, &mode);
+      // What was typed into the focused field counts as changed data.
+      r = TakeTypedValue(rt);
+      if (r == rc::kOk) r = Cancel(rt, &mode);
       if (r == rc::kOk) {
         if (Code c = ShowFields(rt, store_rule::kClear, 1, 0xFFFF); IsError(c)) return c;
       }
@@ -118,7 +161,10 @@ Code MaintenanceAction(Runtime& rt, std::uint16_t act) {
         if (r == rc::kOk) r = ShowFields(rt, store_rule::kShowAll, 1, 0xFFFF);
         mode = maint_mode::kIndexSearch;
       } else {
-        r = ButtonRecordOperation(rt, k, &mode);
+        r = TakeTypedValue(rt);
+        if (r == rc::kOk && k == button::kDelete && rec.mode == maint_mode::kIndexSearch)
+          r = TakeShownKey(rt, rec);
+        if (r == rc::kOk) r = ButtonRecordOperation(rt, k, &mode);
       }
       break;
     }

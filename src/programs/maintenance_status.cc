@@ -169,7 +169,11 @@ Code RefreshStatus(Runtime& rt, std::uint8_t mode, TextValue extra) {
     EnableFields(rt, rec, s);
   if (rec.current_field) {
     const WindowHandle c = ws->GetControl(rec.window, FieldControlId(rec.current_field));
+    // The field is entered anew: its whole text is selected, so what the
+    // user types next replaces the value just shown instead of being
+    // put in front of it (showing a value moves the caret to the start).
     if (c && ws->GetFocus() != c) (void)FocusField(rt, FieldControlId(rec.current_field));
+    if (c && ws->GetFocus() == c) ws->SetSelection(c, 0, 0xFFFF);
   }
   return mark.Release(rc::kOk);
 }

@@ -5,7 +5,11 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/temp_folder.h"
 
@@ -28,8 +32,9 @@ std::string EmptyDemo(const TempFolder& tmp) {
 }
 
 int Vendalo(const TempFolder& tmp, const std::string& root, const std::string& keys) {
+  std::ofstream(tmp / "run.keys") << keys;
   return Run("cd '" + tmp.path() + "' && '" VENDALO_PATH "' --root '" + root +
-             "' --ui headless --keys \"" + keys + "\" </dev/null >out.txt 2>err.txt");
+             "' --ui headless --keys run.keys </dev/null >out.txt 2>err.txt");
 }
 
 std::string Tool(const TempFolder& tmp, const std::string& root, const std::string& what,
@@ -39,44 +44,132 @@ std::string Tool(const TempFolder& tmp, const std::string& root, const std::stri
   return tmp.Get("tool.txt");
 }
 
+// The live records of a dump, each as its fields joined by one blank
+// ("C101 Ann Elche 1"), in the order of the dump.
+std::vector<std::string> LiveRecords(const std::string& dump) {
+  std::vector<std::string> out;
+  std::istringstream lines(dump);
+  std::string line;
+  std::getline(lines, line);  // the file's summary
+  while (std::getline(lines, line)) {
+    if (line.empty() || line[0] == 'D') continue;
+    std::istringstream words(line);
+    std::string word, record;
+    words >> word;  // the record number
+    while (words >> word) record += (record.empty() ? "" : " ") + word;
+    out.push_back(record);
+  }
+  return out;
+}
+
 bool Shows(const std::string& screen, const std::string& text) {
   return screen.find(text) != std::string::npos;
 }
 
-TEST(MaintenanceRun, CreateThreeSeekAPrefixAndBrowseToTheEnd) {
+// Sales > Customers on the empty file (it opens on a new record), three
+// customers typed in, Esc back to index search.
+const char kOpenAndCreateThree[] =
+    "<Enter> <Down> <Enter> "
+    "C101<Tab>Ann<Tab>Elche<Tab>1<Enter> "
+    "C102<Tab>Bob<Tab>Elx<Tab>2<Enter> "
+    "C103<Tab>Cid<Tab>Orba<Tab>3<Enter> <Esc> ";
+
+// The buttons of the customer window's bar, as cells of the 80x25 screen.
+const char kTop[] = "click:17,30 ";
+const char kBottom[] = "click:17,51 ";
+const char kSave[] = "click:17,65 ";
+
+struct Step {
+  std::string keys;
+  std::vector<std::string> shows;  // texts the screen shows after the keys
+};
+
+// Runs the steps (after the three customers are created) with a screen
+// written after each, checks each screen, then checks the customers file:
+// exactly `expected` live records, and a sound index.
+void Walk(const std::vector<Step>& steps, const std::vector<std::string>& expected) {
   TempFolder tmp;
   const std::string root = EmptyDemo(tmp);
-  const std::string keys =
-      // Sales > Customers: an empty file opens on a new record.
-      "<Enter> <Down> <Enter> screen:new.txt "
-      "C101<Tab>Ann<Tab>Elche<Tab>1<Enter> "
-      "C102<Tab>Bob<Tab>Elx<Tab>2<Enter> "
-      "C103<Tab>Cid<Tab>Orba<Tab>3<Enter> <Esc> screen:search.txt "
-      // A key prefix finds the first record; browse to the end and back.
-      "C1<Enter> screen:first.txt <PgDn> <PgDn> screen:third.txt <PgDn> screen:eof.txt "
-      "answer:OK "
-      "<Esc> <Esc>";
+  std::string keys = kOpenAndCreateThree;
+  for (std::size_t i = 0; i < steps.size(); ++i)
+    keys += steps[i].keys + " screen:step" + std::to_string(i) + ".txt\n";
+  keys += "<Esc> <Esc> <Esc>";
   EXPECT_EQ(Vendalo(tmp, root, keys), 0) << tmp.Get("err.txt");
-  EXPECT_EQ(tmp.Get("err.txt"), "");
-  const std::string screen_new = tmp.Get("new.txt");
-  EXPECT_TRUE(Shows(screen_new, "Modify")) << screen_new;
-  EXPECT_TRUE(Shows(screen_new, "[ New ]")) << screen_new;
-  EXPECT_TRUE(Shows(tmp.Get("search.txt"), "Index search [PgDn/PgUp]")) << tmp.Get("search.txt");
-  EXPECT_TRUE(Shows(tmp.Get("first.txt"), "Ann")) << tmp.Get("first.txt");
-  EXPECT_TRUE(Shows(tmp.Get("first.txt"), "Editing [PgDn/PgUp]")) << tmp.Get("first.txt");
-  EXPECT_TRUE(Shows(tmp.Get("third.txt"), "Orba")) << tmp.Get("third.txt");
-  EXPECT_TRUE(Shows(tmp.Get("eof.txt"), "End of file")) << tmp.Get("eof.txt");
-
+  for (std::size_t i = 0; i < steps.size(); ++i) {
+    const std::string screen = tmp.Get("step" + std::to_string(i) + ".txt");
+    for (const std::string& text : steps[i].shows)
+      EXPECT_TRUE(Shows(screen, text)) << "after " << steps[i].keys << "\n" << screen;
+  }
   int exit_code = -1;
   const std::string dump = Tool(tmp, root, "dump", &exit_code);
   EXPECT_EQ(exit_code, 0) << dump;
-  EXPECT_TRUE(Shows(dump, "3 records, 0 deleted")) << dump;
-  EXPECT_TRUE(Shows(dump, "C101  Ann ")) << dump;
-  EXPECT_TRUE(Shows(dump, "C102  Bob ")) << dump;
-  EXPECT_TRUE(Shows(dump, "C103  Cid ")) << dump;
+  EXPECT_EQ(LiveRecords(dump), expected) << dump;
   const std::string check = Tool(tmp, root, "check", &exit_code);
   EXPECT_EQ(exit_code, 0) << check;
+  EXPECT_TRUE(Shows(check, "ok")) << check;
 }
+
+TEST(MaintenanceRun, BrowseSearchChangeDeleteAndCancel) {
+  const std::string top = kTop, bottom = kBottom, save = kSave;
+  Walk(
+      {
+          {"", {"Index search [PgDn/PgUp]", "[ 1 ]"}},
+          {top, {"C101", "Ann", "Editing [PgDn/PgUp]"}},
+          {"<PgDn>", {"C102", "Bob"}},
+          {"<PgUp>", {"C101", "Ann"}},
+          {bottom, {"C103", "Cid"}},
+          {"<PgDn>", {"End of file"}},
+          {"answer:OK", {"Index search [PgDn/PgUp]"}},
+          // A key prefix finds the first record that begins with it.
+          {"C10<Enter>", {"C101", "Ann", "Editing [PgDn/PgUp]"}},
+          // The name shown is replaced by what is typed, then saved.
+          {"Anna " + save, {"Index search [PgDn/PgUp]"}},
+          {"C101<Enter>", {"Anna_", "Editing [PgDn/PgUp]"}},
+          // Another key typed over the positioned record: nothing is deleted.
+          {"<Esc> C109 <F8>", {"Delete Record(s)?"}},
+          {"answer:Yes", {"Key Updated Canceled"}},
+          {"answer:OK", {"C101", "Index search [PgDn/PgUp]"}},
+          {"C102<Enter> <F8>", {"Delete Record(s)?"}},
+          {"answer:No", {"Bob", "Editing [PgDn/PgUp]"}},
+          {"<Esc> C103<Enter> <F8> answer:Yes", {"Index search [PgDn/PgUp]"}},
+          // Changed data asks before it is dropped.
+          {"C101<Enter> Zed <Esc>", {"Posible loss of data"}},
+          {"answer:No", {"Zed", "Editing [PgDn/PgUp]"}},
+          {"<Esc>", {"Posible loss of data"}},
+          {"answer:Yes", {"Index search [PgDn/PgUp]"}},
+      },
+      {"C101 Anna Elche 1", "C102 Bob Elx 2"});
+}
+
+struct Fault {
+  const char* what;
+  std::string keys;
+  std::vector<std::string> expected;
+};
+
+void PrintTo(const Fault& f, std::ostream* os) { *os << f.what; }
+
+class MaintenanceDataSafety : public testing::TestWithParam<Fault> {};
+
+// Each of these once wrote or deleted another record than the one the form
+// showed.
+TEST_P(MaintenanceDataSafety, OnlyTheRecordShownIsWritten) {
+  Walk({{GetParam().keys, {}}}, GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, MaintenanceDataSafety,
+    testing::Values(
+        Fault{"TypingAfterASeekReplacesTheShownText",
+              "C102<Enter> Bobby<Tab>Alcoy " + std::string(kSave),
+              {"C101 Ann Elche 1", "C102 Bobby Alcoy 2", "C103 Cid Orba 3"}},
+        Fault{"F8AfterAnotherKeyDeletesTheRecordSoughtNext",
+              "C101<Enter> <Esc> C109 <F8> answer:Yes answer:OK C103<Enter> <F8> answer:Yes",
+              {"C101 Ann Elche 1", "C102 Bob Elx 2"}},
+        Fault{"F8OnAFreshWindowShowsTheRecordBeforeDeletingIt",
+              "<Esc> <Enter> <F8> answer:Yes answer:OK",
+              {"C101 Ann Elche 1", "C102 Bob Elx 2", "C103 Cid Orba 3"}}),
+    [](const testing::TestParamInfo<Fault>& info) { return std::string(info.param.what); });
 
 }  // namespace
 }  // namespace vendalo
