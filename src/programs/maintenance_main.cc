@@ -1,6 +1,7 @@
 #include "programs/maintenance_main.h"
 
 #include "core/catalog.h"
+#include "core/error_record.h"
 #include "core/list_ops.h"
 #include "core/result_stack.h"
 #include "core/runtime.h"
@@ -8,6 +9,7 @@
 #include "core/text_ops.h"
 #include "data/data_file_names.h"
 #include "data/data_io.h"
+#include "data/dictionary.h"
 #include "data/file_queries.h"
 #include "data/open_files.h"
 #include "data/paths.h"
@@ -54,7 +56,13 @@ Code OpenScreenFile(Runtime& rt, std::uint16_t f) {
   ResultMark mark(rt.results());
   TextValue lock = LockFileName(rt, f);
   if (lock.missing()) return mark.Release(lock.code());
-  if (!lock.empty() && DataFileExists(rt, lock)) return mark.Release(rc::kPermissionDenied);
+  if (!lock.empty() && DataFileExists(rt, lock)) {
+    // Another program holds the file: nothing is opened, nothing written.
+    TextValue detail = TextJoin(rt, lock, ": held by another program; when none has it open, "
+                                          "remove the lock with vendalo-tool fd unlock "_tv,
+                                FileName(rt, f));
+    return mark.Release(SetErrorDetail(rt, rc::kPermissionDenied, detail));
+  }
   const Code c = OpenDataFile(rt, f, openmode::kMakeCurrent);
   return mark.Release(IsError(c) ? c : rc::kOk);
 }
