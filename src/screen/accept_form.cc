@@ -5,6 +5,7 @@
 
 #include "core/error_record.h"
 #include "core/list_ops.h"
+#include "core/option_params.h"
 #include "core/result_stack.h"
 #include "core/runtime.h"
 #include "core/string_area.h"
@@ -23,6 +24,7 @@
 #include "screen/control_ids.h"
 #include "screen/default_action_handler.h"
 #include "screen/field_controls.h"
+#include "screen/field_help_hook.h"
 #include "screen/field_values.h"
 #include "screen/modal_loop.h"
 #include "screen/open_window.h"
@@ -219,7 +221,41 @@ Code Confirm(Runtime& rt) {
   TextValue options = CurrentOptions(rt);
   if (Code c = ScreenBackup(rt, OptionValue(rt, options, kw::kOnConfirm), true); IsError(c))
     return mark.Release(c);
+  // WRITE$ keeps what the confirmed form computed (the applets' totals).
+  if (Code c = EvaluateOption(rt, kw::kWrite, 0)) return mark.Release(c);
   return mark.Release(Closing(rt, false));
+}
+
+// After a value was entered into field `left`, the fields computed from
+// others are shown again from their ASSIGN$ items: the ones the per-variable
+// key of `left` lists (its FD$ name followed by "$", as _SUM#$="_TOT#"), in
+// that order; without such a key every field with an ASSIGN$ item, unless
+// `left` is one of them (what was typed into a computed field is kept, not
+// computed over).  So a running total grows once per entry.
+Code ShowComputedFields(Runtime& rt, std::uint16_t left) {
+  ResultMark mark(rt.results());
+  ScreenRecord s;
+  if (!ReadScreen(rt, CurrentWindowScreen(rt), &s)) return mark.Release(rc::kOk);
+  const FieldRecord* f = left ? s.Field(left) : nullptr;
+  if (!f) return mark.Release(ShowFields(rt, store_rule::kAssigned, 1, 0xFFFF));
+  TextValue options = rt.results().PushCopy(s.options());
+  const TextValue name = TextTrim(s.Item(left, item::kFd));
+  TextValue key = TextFormat(rt, 0xFFFF, "%v$", &name);
+  if (options.missing() || key.missing()) return mark.Release(rc::kOutOfMemory);
+  const ParamSpan span = ParamFind(rt, options, key, ParamForm::kNormal);
+  if (span.code != 0 || span.start == 0xFFFF) {
+    if (f->flags & field_flag::kAssigned) return mark.Release(rc::kOk);
+    return mark.Release(ShowFields(rt, store_rule::kAssigned, 1, 0xFFFF));
+  }
+  const TextValue names = TextUnquote(TextTrim(TextSub(options, span.start, span.length)));
+  const TextValue fd = OptionValue(rt, options, kw::kFd);
+  const std::uint16_t count = names.empty() ? 0 : ListCount(names, ',');
+  for (std::uint16_t i = 1; i <= count; ++i) {
+    const std::uint16_t m = ListFind(fd, TextTrim(ListField(names, ',', i)), ',');
+    if (!m) continue;
+    if (Code c = ShowFields(rt, store_rule::kAssigned, m, m); IsError(c)) return mark.Release(c);
+  }
+  return mark.Release(rc::kOk);
 }
 
 Code Cancel(Runtime& rt, bool close_request) {
@@ -236,8 +272,11 @@ Code AcceptAction(Runtime& rt, std::uint16_t act) {
   WindowRecord rec;
   const bool closing = ReadCurrentWindowRecord(rt, &rec) && rec.mode == kClosing;
   switch (ActionOf(act)) {
-    case action::kHelp:
-      return rc::kOk;
+    case action::kHelp: {
+      // The field's help, when the help program registered it.
+      const FieldHelp help = RegisteredFieldHelp(rt);
+      return help ? help(rt, CurrentWindowRecord(rt)) : rc::kOk;
+    }
     case action::kButton:
       if (ArgumentOf(act) == button::kOk) return closing ? Closing(rt, false) : Confirm(rt);
       return rc::kOk;
@@ -255,11 +294,12 @@ Code AcceptAction(Runtime& rt, std::uint16_t act) {
       return IsError(c) ? c : rc::kOk;
     }
     default: {
+      const std::uint16_t left = rec.current_field;
       Code r = DefaultActionHandler(rt, act);
       const std::uint8_t a = ActionOf(act);
       if (a == action::kNextField || a == action::kPreviousField || a == action::kDown ||
           a == action::kUp || r == action_result::kFormCompleted) {
-        if (Code c = ShowFields(rt, store_rule::kAssigned, 1, 0xFFFF); IsError(c)) return c;
+        if (Code c = ShowComputedFields(rt, left); IsError(c)) return c;
       }
       if (r == action_result::kFormCompleted) return Confirm(rt);
       if (r == rc::kBadInputData) return rc::kOk;

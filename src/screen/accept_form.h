@@ -39,14 +39,18 @@
 // left by Esc or closed gives 122, assigns nothing and keeps the previous
 // value list.  The form's window record is removed; _CUREDFLD restored.
 //
-// The accept action handler: 19 F1 (help: nothing here without hook 22);
+// The accept action handler: 19 F1 (the field help of hook 22,
+// screen/field_help_hook.h; 0 while nothing registered it);
 // Ok (25/100): _LASTKEY 0, ON_CONFIRM$ in its SCRBACK form saves the
 // values, the window closes; 25 with another button: 0; 28: unless the last
 // key is Enter, Tab or Ctrl+End _LASTKEY becomes 3, then as 21; 21 (Esc):
 // ON_CANCEL$ evaluated for effect, the window closes; 30: 126; 91: the
 // preload step; others: the default handler (64, past the last field,
-// confirms as Ok; 163 counts as 0); fields with ASSIGN$ items are shown
-// again after every move.
+// confirms as Ok; 163 counts as 0).  After every move the fields computed
+// from others are shown again from their ASSIGN$ items: those that the
+// per-variable key of the field left lists (its FD$ name + "$", as
+// _SUM#$="_TOT#"), in that order, else all of them unless the field left
+// is one.  Confirming also evaluates WRITE$ for effect.
 #pragma once
 
 #include <cstdint>

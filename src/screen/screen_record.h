@@ -124,6 +124,8 @@ class ScreenStore final : public RuntimeStore {
   std::uint16_t current = 0xFFFF;  // element of typed array 4
   std::uint16_t live = 0;          // screens in use
   std::unique_ptr<WindowLinks> links;  // the screens' answers to the window manager
+  // Shows a help section for the field windows (screen/field_windows.h).
+  Code (*help_section)(Runtime& rt, TextValue command) = nullptr;
 };
 
 inline constexpr std::uint16_t kNoScreenRecord = 0xFFFF;

@@ -59,6 +59,9 @@ class WindowManager final : public RuntimeStore {
   bool reporting_rejection = false;
   Code shown_result = 0;
 
+  // The notice window (screen/dialog_notice.h), 0 while there is none.
+  WindowHandle notice = kNoWindow;
+
  private:
   Runtime& rt_;
   GridGeometries geometry_;

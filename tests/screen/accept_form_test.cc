@@ -8,6 +8,7 @@
 
 #include "core/string_area.h"
 #include "data/stream_table.h"
+#include "lang/builtin_table.h"
 #include "lang/variable_store.h"
 #include "platform/temp_folder.h"
 #include "screen/accept_spec.h"
@@ -63,6 +64,27 @@ TEST_F(AcceptFormTest, EnterOnTheLastFieldConfirmsAndCollects) {
   EXPECT_NE(screen.find("Ok"), std::string::npos) << screen;
   EXPECT_EQ(WindowRecordCount(rt), 0);
   EXPECT_EQ(rt.store<ScreenStore>().live, 0);
+}
+
+TEST_F(AcceptFormTest, AcceptMacrosReadTheLastValueList) {
+  ASSERT_EQ(RegisterBuiltins(rt), 0);
+  const AcceptResult r = Run("'Name:':'A20':n$,'Qty:':'26':q#", "\"Ana Lee\" <Tab> 12.5 <Enter>");
+  ASSERT_EQ(r.code, 0);
+  EXPECT_EQ(r.values.str(), "'Ana Lee',' 12.50'");
+  struct Case {
+    const char* expression;
+    const char* value;
+  } cases[] = {
+      {"_ACCEPT$(1)", "Ana Lee"},
+      {"_ACCEPT$(2)", " 12.50"},  // the quotes go; a number keeps its alignment
+      {"_ACCEPT#(2)*2", "25"},
+      {"_ACCEPT$(1)+'!'", "Ana Lee!"},
+      {"_ACCEPT$(3)", ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(Eval(c.expression), c.value) << c.expression;
+  // A cancelled form leaves the list, and what the macros read, alone.
+  ASSERT_EQ(Run("'Name:':'A20':n$", "Bob <Esc>").code, rc::kUserCanceled);
+  EXPECT_EQ(Eval("_ACCEPT$(1)"), "Ana Lee");
 }
 
 struct SpecCase {
