@@ -21,6 +21,7 @@
 #include "screen/control_ids.h"
 #include "screen/default_action_handler.h"
 #include "screen/field_values.h"
+#include "screen/field_windows.h"
 #include "screen/key_table.h"
 #include "screen/screen_record.h"
 #include "screen/window_manager.h"
@@ -139,7 +140,14 @@ Code MaintenanceAction(Runtime& rt, std::uint16_t act) {
     case action::kFieldCommand:
       r = OpenLinkedField(rt, rec.current_field);
       break;
-    case action::kHelp:
+    case action::kHelp: {
+      // The current field's sub-windows (a calculator, a look-up, the help
+      // page); a value handed back reaches the field by the preload step.
+      // The status refresh gives the focus back to the field afterwards.
+      r = FieldWindowHelp(rt, CurrentWindowRecord(rt));
+      if (!IsError(r)) r = rc::kOk;
+      break;
+    }
     case action::kPosted:
     case action::kScanComplete:
       return rc::kOk;

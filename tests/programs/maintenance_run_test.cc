@@ -38,9 +38,9 @@ int Vendalo(const TempFolder& tmp, const std::string& root, const std::string& k
 }
 
 std::string Tool(const TempFolder& tmp, const std::string& root, const std::string& what,
-                 int* exit_code) {
+                 int* exit_code, const std::string& file = "customers") {
   *exit_code = Run("'" VENDALO_TOOL_PATH "' fd --root '" + root + "' --app '" + root +
-                   "' --prefix OR " + what + " customers >'" + (tmp / "tool.txt") + "' 2>&1");
+                   "' --prefix OR " + what + " " + file + " >'" + (tmp / "tool.txt") + "' 2>&1");
   return tmp.Get("tool.txt");
 }
 
@@ -84,13 +84,26 @@ struct Step {
   std::vector<std::string> shows;  // texts the screen shows after the keys
 };
 
-// Runs the steps (after the three customers are created) with a screen
-// written after each, checks each screen, then checks the customers file:
-// exactly `expected` live records, and a sound index.
-void Walk(const std::vector<Step>& steps, const std::vector<std::string>& expected) {
+// Checks the file: exactly `expected` live records, and a sound index.
+void ExpectFile(const TempFolder& tmp, const std::string& root, const std::string& file,
+                const std::vector<std::string>& expected) {
+  int exit_code = -1;
+  const std::string dump = Tool(tmp, root, "dump", &exit_code, file);
+  EXPECT_EQ(exit_code, 0) << dump;
+  EXPECT_EQ(LiveRecords(dump), expected) << dump;
+  const std::string check = Tool(tmp, root, "check", &exit_code, file);
+  EXPECT_EQ(exit_code, 0) << check;
+  EXPECT_TRUE(Shows(check, "ok")) << check;
+}
+
+// Runs `start`, then the steps with a screen written after each, checks
+// each screen, then checks `file`.
+void Walk(const std::vector<Step>& steps, const std::vector<std::string>& expected,
+          const std::string& start = kOpenAndCreateThree,
+          const std::string& file = "customers") {
   TempFolder tmp;
   const std::string root = EmptyDemo(tmp);
-  std::string keys = kOpenAndCreateThree;
+  std::string keys = start;
   for (std::size_t i = 0; i < steps.size(); ++i)
     keys += steps[i].keys + " screen:step" + std::to_string(i) + ".txt\n";
   keys += "<Esc> <Esc> <Esc>";
@@ -100,13 +113,7 @@ void Walk(const std::vector<Step>& steps, const std::vector<std::string>& expect
     for (const std::string& text : steps[i].shows)
       EXPECT_TRUE(Shows(screen, text)) << "after " << steps[i].keys << "\n" << screen;
   }
-  int exit_code = -1;
-  const std::string dump = Tool(tmp, root, "dump", &exit_code);
-  EXPECT_EQ(exit_code, 0) << dump;
-  EXPECT_EQ(LiveRecords(dump), expected) << dump;
-  const std::string check = Tool(tmp, root, "check", &exit_code);
-  EXPECT_EQ(exit_code, 0) << check;
-  EXPECT_TRUE(Shows(check, "ok")) << check;
+  ExpectFile(tmp, root, file, expected);
 }
 
 TEST(MaintenanceRun, BrowseSearchChangeDeleteAndCancel) {
@@ -139,6 +146,74 @@ TEST(MaintenanceRun, BrowseSearchChangeDeleteAndCancel) {
           {"answer:Yes", {"Index search [PgDn/PgUp]"}},
       },
       {"C101 Anna Elche 1", "C102 Bob Elx 2"});
+}
+
+// Stock > Items: the price typed into the calculator (F1) comes back to
+// the field; the status button switches to the name index, where a typed
+// name finds its item.
+TEST(MaintenanceRun, ItemsTakeACalculatedPriceAndAreFoundByName) {
+  Walk(
+      {
+          {"I1<Tab>Pen<Tab> <F1>", {"Calculator"}},
+          {"5 <Tab> <Enter>", {"Price:      5.00"}},
+          {"<Tab> 7<Enter> I2<Tab>Ink<Tab>2<Tab>3<Enter> <Esc> click:11,23",
+           {"[ 2 ]", "Index search [PgDn/PgUp]"}},
+          {"Pen<Enter>", {"I1", "Editing [PgDn/PgUp]"}},
+      },
+      {"I1 Pen 5.00 7", "I2 Ink 2.00 3"}, "<Down> <Enter> <Enter> ", "items");
+}
+
+// Bad input leaves the window usable and the file sound.
+TEST(MaintenanceRun, WarningsLeaveTheWindowUsable) {
+  const std::string bottom = kBottom;
+  Walk(
+      {
+          {bottom + "<PgDn>", {"End of file"}},
+          {"answer:OK <PgUp>", {"C102", "Editing [PgDn/PgUp]"}},
+          // The key field takes no more than the key: C10299 is not there.
+          {"<Esc> C1029999<Enter>", {"Key not Found"}},
+          {"answer:OK", {"C10299", "Index search [PgDn/PgUp]"}},
+          {"C103<Enter>", {"Cid", "Editing [PgDn/PgUp]"}},
+      },
+      {"C101 Ann Elche 1", "C102 Bob Elx 2", "C103 Cid Orba 3"});
+}
+
+// A file another program holds is not opened: the box names the lock, the
+// window does not open and nothing is written.
+TEST(MaintenanceRun, ALockedFileIsNeitherOpenedNorWritten) {
+  TempFolder tmp;
+  const std::string root = EmptyDemo(tmp);
+  ASSERT_EQ(Vendalo(tmp, root, kOpenAndCreateThree), 0) << tmp.Get("err.txt");
+  std::ofstream(root + "/customers.lock") << " 1 elsewhere";
+  ASSERT_EQ(Vendalo(tmp, root,
+                    "<Enter> <Down> <Enter> screen:locked.txt answer:OK C104<Tab>Dan<Enter> "
+                    "screen:after.txt"),
+            0);
+  const std::string locked = tmp.Get("locked.txt");
+  EXPECT_TRUE(Shows(locked, "Permission Denied: customers.lock")) << locked;
+  EXPECT_FALSE(Shows(tmp.Get("after.txt"), "Code:")) << tmp.Get("after.txt");
+  std::filesystem::remove(root + "/customers.lock");
+  ExpectFile(tmp, root, "customers", {"C101 Ann Elche 1", "C102 Bob Elx 2", "C103 Cid Orba 3"});
+}
+
+// A screen without a data file: the record buttons and keys do nothing,
+// Esc closes it.
+TEST(MaintenanceRun, AScreenWithoutAFileOnlyCloses) {
+  TempFolder tmp;
+  const std::string root = EmptyDemo(tmp);
+  std::ofstream(root + "/ORNOTE.PPN") << "01 SCREENSIZE$=\"58,5\"\n";
+  std::ofstream(root + "/ORNOTE.PAN") << " 0100000<?>Note|\n 0100102Text:|\n"
+                                         " 0110108000110A|\n";
+  std::ofstream(root + "/ORVIK-I.PMT") << "Notes\n\tNote,MantMain ORNOTE\n";
+  ASSERT_EQ(Vendalo(tmp, root,
+                    "<Enter> <Enter> abc <PgDn> <F8> answer:Yes <PgUp> screen:note.txt <Esc> "
+                    "screen:closed.txt"),
+            0)
+      << tmp.Get("err.txt");
+  const std::string note = tmp.Get("note.txt");
+  EXPECT_TRUE(Shows(note, "Text:")) << note;
+  EXPECT_FALSE(Shows(note, "Error")) << note;
+  EXPECT_FALSE(Shows(tmp.Get("closed.txt"), "Text:")) << tmp.Get("closed.txt");
 }
 
 struct Fault {
