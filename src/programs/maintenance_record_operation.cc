@@ -202,7 +202,14 @@ Code ButtonRecordOperation(Runtime& rt, std::uint8_t k, std::uint8_t* mode) {
       if (IsError(result)) return mark.Release(result);
     }
   }
-  if (result < rc::kUserCanceled && result < recstat::kBadKey) {
+  if (result >= recstat::kBadKey && result < rc::kUserCanceled) {
+    // A refused write (repeated key, a change made meanwhile by another
+    // program): the form shows the record as it now stands in the file.
+    const std::uint32_t r = CurrentRecordNumber(rt, f);
+    if (LastStatus(rt, f) == recstat::kPositioned && r != kNoRecord) {
+      if (Code c = ReadRecord(rt, f, r, 3); IsError(c)) return mark.Release(c);
+    }
+  } else if (result < rc::kUserCanceled) {
     const std::uint16_t nav = op & 0x00FF;
     if (op == 0) {
       result = LastStatus(rt, f);
