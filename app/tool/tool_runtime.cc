@@ -47,7 +47,6 @@ Code StartStores(Runtime& rt, const std::string& language, const std::string& do
   return SetLocaleTexts(rt, numbers, dates);
 }
 
-
 }  // namespace
 
 bool TakeRuntimeOption(int argc, char** argv, int* i, RuntimeOptions* o, std::string* error) {

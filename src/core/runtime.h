@@ -50,6 +50,7 @@ enum class StoreId : std::uint8_t {
   kReports,
   kShell,
   kWorkBudget,
+  kMaintenance,  // file maintenance windows (programs/maintenance_state.h)
   kCount = 32
 };
 

@@ -8,6 +8,7 @@
 #include "lang/evaluator.h"
 #include "platform/process.h"
 #include "programs/dispatcher.h"
+#include "programs/maintenance_main.h"
 #include "programs/program_runner.h"
 #include "programs/program_types.h"
 #include "screen/window_manager.h"
@@ -23,6 +24,7 @@ Code ApplicationEntry(Runtime& rt, const Process& process) {
   // "System".
   (void)rt.store<WindowManager>().fonts().Push(rt.platform().windows, 26, 9, 1, "System");
   RegisterProgramRunner(rt, &ApplicationProgramRunner);
+  RegisterProgram(rt, program_type::kMantMain, &MaintenanceMain);
   const std::u16string command_line = process.CommandLine();
   const std::string language = process.Language();
   RuntimeEntryArgs args;
