@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "core/result_code.h"
+#include "core/text_value.h"
 
 namespace vendalo {
 
@@ -27,9 +28,16 @@ inline constexpr std::uint16_t kApplicationResultSlots = 512;
 Code ApplicationEventHandler(Runtime& rt, int event);
 
 // The ready-event work: the calculation files "%APNAME%CLCUSR.DAT" and,
-// when that answers 0, "%APNAME%CLCFIX.DAT", then "PRN$='CON'".  NOT DONE
-// YET: it needs the expression evaluator; until then it does nothing and
-// answers 0.
+// when that answers 0, "%APNAME%CLCFIX.DAT"; then, whatever they gave,
+// "PRN$='CON'" (the console becomes the print device).  The calculation
+// files' result.
 Code RunReadyCalculations(Runtime& rt);
+
+// The application's program runner: MantMain runs file maintenance with
+// mode 86, MantMovs the document program, every other type goes to the
+// dispatcher.  A non-zero result is shown in the error message box; the
+// runner then answers 0, so a failed program never ends the menu that
+// started it.
+Code ApplicationProgramRunner(Runtime& rt, std::uint32_t command_code, TextValue arguments);
 
 }  // namespace vendalo

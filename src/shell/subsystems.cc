@@ -9,6 +9,7 @@
 #include "lang/builtin_table.h"
 #include "lang/builtins_data.h"
 #include "lang/variable_store.h"
+#include "programs/program_runner.h"
 #include "screen/bracket_substitution.h"
 #include "screen/screen_links.h"
 #include "screen/screen_record.h"
@@ -29,6 +30,7 @@ Code StartSubsystems(Runtime& rt) {
 }
 
 Code StopSubsystems(Runtime& rt) {
+  ForgetOpenMenus(rt);
   Code first = CloseAllDataFiles(rt);
   for (Code c : {ReleaseRecordLists(rt), ReleaseScripts(rt), ReleaseWindowRecords(rt),
                  ReleaseScreens(rt), ReleaseVariables(rt)}) {

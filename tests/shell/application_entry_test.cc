@@ -5,7 +5,9 @@
 #include <string>
 
 #include "core/runtime.h"
+#include "platform/memory_file_system.h"
 #include "platform/process.h"
+#include "programs/program_runner.h"
 #include "shell/entry_state.h"
 
 namespace vendalo {
@@ -22,9 +24,14 @@ class FakeProcess final : public Process {
 };
 
 TEST(ApplicationEntry, CallsTheRuntimeEntryWithTheApplicationsValues) {
-  Runtime rt;
-  FakeProcess process(u"\\vendalo /TRACE:1");
+  MemoryFileSystem files;
+  ASSERT_EQ(files.PutFile("\\ORDICC.DAT", "01*   *01customers\r\n01       006 ACODE\r\n"), perr::kOk);
+  Platform platform;
+  platform.files = &files;
+  Runtime rt(platform);
+  FakeProcess process(u"\\vendalo /TRACE:1 /RUN:'PrcExec'");
   EXPECT_EQ(ApplicationEntry(rt, process), 0);
+  EXPECT_EQ(RegisteredProgramRunner(rt), &ApplicationProgramRunner);
   EXPECT_EQ(rt.blocks().result_slots(), 512);
   EXPECT_EQ(rt.blocks().configured_capacity(), 64);  // left as it was
   const EntryState& entry = rt.store<EntryState>();

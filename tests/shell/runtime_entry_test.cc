@@ -53,11 +53,13 @@ class RuntimeEntryTest : public ::testing::Test {
   void SetUp() override {
     seen = Seen();
     args.instance = 77;
-    args.command_line = u"\\vendalo  --TRACE:9 -apname:'xy' /RUN:'A  B'";
+    // A /RUN: command that does nothing, and no dictionary to load: the
+    // phases run without any definition file.
+    args.command_line = u"\\vendalo  --TRACE:9 -apname:'xy' /RUN:'PrcExec  B'";
     args.application_code = "OR0000";
     args.description = "Vendalo";
     args.first_command = "ORVIK-I,1";
-    args.start_flags = startflag::kLoadDictionary;
+    args.start_flags = 0;
     args.event_handler = &RecordingHandler;
   }
 
@@ -109,9 +111,7 @@ TEST(ExitCodeRule, FirstNonZeroWhenAnError) {
 
 TEST_F(RuntimeEntryTest, RunsThePhasesAndShutsDown) {
   EXPECT_EQ(RuntimeEntry(rt, args), 0);
-  // Only the exit event: the start and ready events belong to the
-  // configuration.
-  EXPECT_EQ(seen.events, std::vector<int>{kExitEvent});
+  EXPECT_EQ(seen.events, (std::vector<int>{StartEventCode(0), ReadyEventCode(0), kExitEvent}));
   EXPECT_TRUE(seen.stores_alive);
   std::string locale = ".,'0123456789.-D',' NY','  ,NO,YES'";
   locale += '\0';
@@ -120,7 +120,7 @@ TEST_F(RuntimeEntryTest, RunsThePhasesAndShutsDown) {
   locale += '\0';
   locale += ' ';
   EXPECT_EQ(seen.locale, locale);
-  EXPECT_EQ(seen.command_line, "\\vendalo /TRACE:9 /apname:'xy' /RUN:'A  B'");
+  EXPECT_EQ(seen.command_line, "\\vendalo /TRACE:9 /apname:'xy' /RUN:'PrcExec  B'");
   EXPECT_EQ(seen.language, "EN");
   EXPECT_EQ(seen.trace, "9");
   EXPECT_EQ(seen.apname, "xy");
@@ -134,7 +134,7 @@ TEST_F(RuntimeEntryTest, RunsThePhasesAndShutsDown) {
   EXPECT_EQ(entry.application_code, "OR0000");
   EXPECT_EQ(entry.description, "Vendalo");
   EXPECT_EQ(entry.first_command, "ORVIK-I,1");
-  EXPECT_EQ(entry.start_flags, 2);
+  EXPECT_EQ(entry.start_flags, 0);
   EXPECT_EQ(entry.event_handler, &RecordingHandler);
 }
 
@@ -145,8 +145,10 @@ TEST_F(RuntimeEntryTest, TheHostsLanguageIsTheLanguageOfTheRun) {
 }
 
 TEST_F(RuntimeEntryTest, AbsentArgumentsAreAccepted) {
+  // Nothing to run: no first command, no /RUN:, no menu file.
   RuntimeEntryArgs bare;
-  EXPECT_EQ(RuntimeEntry(rt, bare), 0);
+  EXPECT_EQ(RuntimeEntry(rt, bare), rc::kBadInputData);
+  EXPECT_EQ(box.shown(), 1);
   const EntryState& entry = rt.store<EntryState>();
   EXPECT_EQ(entry.application_code, "");
   EXPECT_EQ(entry.event_handler, nullptr);
@@ -216,10 +218,10 @@ TEST_F(RuntimeEntryTest, AnOverlongCommandLineStopsStartUp) {
 TEST_F(RuntimeEntryTest, TheEntryCanRunAgainOnTheSameRuntime) {
   ASSERT_EQ(RuntimeEntry(rt, args), 0);
   seen = Seen();
-  args.command_line = u"\\vendalo /TRACE:3";
+  args.command_line = u"\\vendalo /TRACE:3 /RUN:'PrcExec'";
   EXPECT_EQ(RuntimeEntry(rt, args), 0);
   EXPECT_EQ(seen.trace, "3");
-  EXPECT_EQ(seen.command_line, "\\vendalo /TRACE:3");
+  EXPECT_EQ(seen.command_line, "\\vendalo /TRACE:3 /RUN:'PrcExec'");
 }
 
 }  // namespace

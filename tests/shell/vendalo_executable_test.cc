@@ -48,16 +48,20 @@ TEST(VendaloExecutable, Version) {
   EXPECT_EQ(r.out.rfind("vendalo ", 0), 0u) << r.out;
 }
 
+// A device root without the application's data dictionary: the run ends
+// at start-up with 164 (File Not Found), after the root was set up.
+constexpr int kNoDictionary = 164;
+
 TEST(VendaloExecutable, RunsOnADeviceRootAndMakesMyDocuments) {
   TempFolder tmp;
   tmp.Put("dev/apps/demo/README", "");
   ASSERT_FALSE(tmp.Has("dev/My Documents"));
   RunResult r = RunVendalo(tmp, "--root '" + (tmp / "dev") + "' --app apps/demo /TRACE:1");
-  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.exit_code, kNoDictionary) << r.err;
   EXPECT_TRUE(std::filesystem::is_directory(tmp / "dev/My Documents"));
   // Runtime options after a lone "--" are not host options.
   r = RunVendalo(tmp, "--root '" + (tmp / "dev") + "' -- --help");
-  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.exit_code, kNoDictionary) << r.err;
   EXPECT_EQ(r.out.find("Usage"), std::string::npos);
 }
 
@@ -65,7 +69,7 @@ TEST(VendaloExecutable, TakesTheRootFromTheEnvironment) {
   TempFolder tmp;
   tmp.Put("dev/x", "");
   RunResult r = RunVendalo(tmp, "", "VENDALO_ROOT='" + (tmp / "dev") + "'");
-  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.exit_code, kNoDictionary) << r.err;
   EXPECT_TRUE(tmp.Has("dev/My Documents"));
 }
 
@@ -73,7 +77,7 @@ TEST(VendaloExecutable, KeepsAnExistingMyDocumentsOfOtherCase) {
   TempFolder tmp;
   tmp.Put("dev/my documents/keep", "1");
   RunResult r = RunVendalo(tmp, "--root '" + (tmp / "dev") + "'");
-  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_EQ(r.exit_code, kNoDictionary) << r.err;
   EXPECT_FALSE(tmp.Has("dev/My Documents"));
   EXPECT_EQ(tmp.Get("dev/my documents/keep"), "1");
 }
