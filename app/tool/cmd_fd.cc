@@ -12,12 +12,15 @@
 //   fd [--root DIR] [--app DIR] [--prefix PP] unlock FILE
 //       removes the lock file an exclusive open of FILE left behind (as the
 //       maintenance program's UnLock does); exit status 1 when there is none.
+//   fd [--root DIR] [--app DIR] [--prefix PP] rebuild FILE
+//       a new index for FILE made from its data file alone (the way out
+//       of a fault that check finds).
 //
 // --root is the device root (as for the vendalo executable: else
 // VENDALO_ROOT, else the current directory); --app the application folder
 // inside it (default: the root), which is the folder the dictionary is
 // looked for in.  Data files whose dictionary line names no folder are in
-// "\My Documents".  Only unlock writes: dump opens the file read-only and
+// "\My Documents".  Only unlock and rebuild write: dump opens the file read-only and
 // only when its data and index files exist; check reads both directly.
 #include <cstdio>
 #include <cstring>
@@ -36,6 +39,7 @@
 #include "data/dictionary_loader.h"
 #include "data/file_queries.h"
 #include "data/index_check.h"
+#include "data/index_rebuild.h"
 #include "data/open_files.h"
 #include "data/record_buffer.h"
 #include "data/record_engine.h"
@@ -50,7 +54,7 @@ namespace {
 
 constexpr const char kUsage[] =
     "fd [--root DIR] [--app DIR] list PREFIX | [--prefix PP] dump FILE [--key N] | "
-    "[--prefix PP] check FILE | [--prefix PP] unlock FILE";
+    "[--prefix PP] check FILE | [--prefix PP] unlock FILE | [--prefix PP] rebuild FILE";
 
 struct FdOptions {
   std::string root, app, prefix = "OR", command, target;
@@ -90,7 +94,7 @@ bool ParseOptions(int argc, char** argv, FdOptions* o) {
   o->command = words[0];
   o->target = words[1];
   return o->command == "list" || o->command == "dump" || o->command == "check" ||
-         o->command == "unlock";
+         o->command == "unlock" || o->command == "rebuild";
 }
 
 std::string CodeText(Code c) {
@@ -235,8 +239,30 @@ int Check(Runtime& rt, const FdOptions& o) {
               report.keys);
   for (const auto& finding : report.findings)
     std::printf("%s %s\n", finding.fault ? "FAULT" : "note ", Escape(finding.text).c_str());
-  std::printf(report.faulty() ? "faults found\n" : "ok\n");
-  return report.faulty() ? 1 : 0;
+  if (report.faulty()) {
+    std::printf("faults found\nrebuild: 'vendalo-tool fd rebuild %s' makes a new index from "
+                "the data file\n",
+                Escape(o.target).c_str());
+    return 1;
+  }
+  std::printf("ok\n");
+  return 0;
+}
+
+int Rebuild(Runtime& rt, const FdOptions& o) {
+  std::uint16_t f = FileOf(rt, o.target);
+  if (!f) return 1;
+  RebuildReport report;
+  if (Code c = RebuildIndex(rt, f, &report)) {
+    std::fprintf(stderr, "fd: rebuild: %s\n", CodeText(c).c_str());
+    return 1;
+  }
+  std::printf("file %u %s: index rebuilt from %u records: %u live, %u deleted\n", f,
+              Escape(FileName(rt, f).view()).c_str(), report.records, report.live, report.free);
+  if (report.partial_bytes)
+    std::printf("note  %u bytes after the last whole record were left alone\n",
+                report.partial_bytes);
+  return 0;
 }
 
 int Unlock(Runtime& rt, const FdOptions& o) {
@@ -269,6 +295,7 @@ int RunFd(int argc, char** argv) {
   if (o.command == "dump") result = Dump(session.rt(), o);
   if (o.command == "check") result = Check(session.rt(), o);
   if (o.command == "unlock") result = Unlock(session.rt(), o);
+  if (o.command == "rebuild") result = Rebuild(session.rt(), o);
   std::fflush(stdout);
   return result;
 }
@@ -277,7 +304,8 @@ int RunFd(int argc, char** argv) {
 
 VENDALO_TOOL_COMMAND(fd, "fd",
                      "fd [--root DIR] [--app DIR] list PREFIX | [--prefix PP] dump FILE "
-                     "[--key N] | [--prefix PP] check|unlock FILE  look at data files, remove a lock",
+                     "[--key N] | [--prefix PP] check|unlock|rebuild FILE  "
+                     "look at data files, remove a lock, rebuild an index",
                      RunFd);
 
 }  // namespace vendalo::tool

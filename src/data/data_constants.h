@@ -49,6 +49,9 @@ inline constexpr std::uint16_t kEndOfFile = 2;
 inline constexpr std::uint16_t kNewRecord = 3;
 inline constexpr std::uint16_t kBadKey = 5;       // a record with that key exists
 inline constexpr std::uint16_t kRepeatedKey = 6;  // stored, but the key is not unique
+// Another program changed or deleted the record since this one read it;
+// nothing was written.
+inline constexpr std::uint16_t kConcurrentChange = 7;
 }  // namespace recstat
 
 // Navigation flags: the low byte of an operation code.

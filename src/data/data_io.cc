@@ -1,20 +1,11 @@
 #include "data/data_io.h"
 
-#include <algorithm>
-
 #include "core/runtime.h"
 #include "data/file_queries.h"
 #include "data/stream_table.h"
 #include "platform/file_system.h"
 
 namespace vendalo {
-
-namespace {
-
-// Transfers go through the table in pieces that its 16-bit counts hold.
-constexpr std::uint32_t kPiece = 0x8000;
-
-}  // namespace
 
 Code OpenDataStream(Runtime& rt, TextValue name, DataOpen how, std::uint16_t* stream) {
   std::uint16_t flags = open_flag::kQuiet;
@@ -37,32 +28,24 @@ Code CloseDataStream(Runtime& rt, std::uint16_t stream) {
   return rt.store<StreamTable>().Close(stream);
 }
 
+// Transfers go to the stream's file directly, in one positioned call each
+// (the stream table's own position is not used by data files).
 void ReadDataAt(Runtime& rt, std::uint16_t stream, std::uint32_t pos, void* buf,
                 std::uint32_t n, std::uint32_t* got) {
-  StreamTable& st = rt.store<StreamTable>();
-  char* out = static_cast<char*>(buf);
   *got = 0;
-  while (*got < n) {
-    std::uint16_t want = static_cast<std::uint16_t>(std::min(kPiece, n - *got));
-    std::uint16_t r = st.Read(stream, pos + *got, want, out + *got, want);
-    if (r == StreamTable::kFailed || r == 0) return;
-    *got += r;
-    if (r < want) return;
-  }
+  File* f = stream >= StreamTable::kFirstFile ? rt.store<StreamTable>().file(stream) : nullptr;
+  if (!f) return;
+  std::size_t done = 0;
+  (void)f->ReadAt(pos, buf, n, &done);
+  *got = static_cast<std::uint32_t>(done);
 }
 
 bool WriteDataAt(Runtime& rt, std::uint16_t stream, std::uint32_t pos, const void* buf,
                  std::uint32_t n) {
-  StreamTable& st = rt.store<StreamTable>();
-  const char* in = static_cast<const char*>(buf);
-  std::uint32_t done = 0;
-  while (done < n) {
-    std::uint16_t piece = static_cast<std::uint16_t>(std::min(kPiece, n - done));
-    std::uint16_t w = st.Write(stream, pos + done, TextValue(in + done, piece));
-    if (w != piece) return false;
-    done += piece;
-  }
-  return true;
+  File* f = stream >= StreamTable::kFirstFile ? rt.store<StreamTable>().file(stream) : nullptr;
+  if (!f) return false;
+  std::size_t done = 0;
+  return f->WriteAt(pos, buf, n, &done) == perr::kOk && done == n;
 }
 
 bool DataStreamSize(Runtime& rt, std::uint16_t stream, std::uint32_t* size) {

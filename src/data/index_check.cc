@@ -1,5 +1,6 @@
 #include "data/index_check.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <string>
@@ -10,6 +11,7 @@
 #include "data/data_io.h"
 #include "data/dictionary.h"
 #include "data/index_file.h"
+#include "data/index_journal.h"
 
 namespace vendalo {
 
@@ -136,8 +138,27 @@ Code CheckIndexAgainstData(Runtime& rt, std::uint16_t f, IndexCheckReport* repor
                      " but the data file has " + Num(report->records) + " records");
   }
 
-  // Where each record stands: live (in key 1), free, counted per list.
+  // Records named in the journal changed after the index file was written:
+  // the next open replays them, so their places are not judged here.
   const std::uint32_t n_records = report->records;
+  std::vector<std::uint32_t> journaled;
+  std::vector<std::uint8_t> pending(n_records, 0);
+  if (ReadJournalFile(rt, index_name, &journaled)) {
+    for (std::uint32_t r : journaled)
+      if (r < n_records) pending[r] = 1;
+    std::sort(journaled.begin(), journaled.end());
+    journaled.erase(std::unique(journaled.begin(), journaled.end()), journaled.end());
+    report->journaled = static_cast<std::uint32_t>(journaled.size());
+    if (!journaled.empty()) {
+      findings.Add("journal", false,
+                   Num(journaled.size()) +
+                       " records changed since the index file was written (in its journal); "
+                       "the next open brings the index up to date");
+    }
+  }
+  auto settled = [&](std::uint32_t r) { return r >= n_records || !pending[r]; };
+
+  // Where each record stands: live (in key 1), free, counted per list.
   std::vector<std::uint8_t> live(n_records, 0), freed(n_records, 0);
   for (std::uint16_t k = 0; k < file.key_count; ++k) {
     KeyDescriptor key;
@@ -145,6 +166,7 @@ Code CheckIndexAgainstData(Runtime& rt, std::uint16_t f, IndexCheckReport* repor
     std::string previous, value(key.total_length(), ' ');
     std::vector<std::uint8_t> seen(n_records, 0);
     std::uint32_t place = 0;
+    bool have_previous = false;
     for (std::uint32_t r : lists[k]) {
       std::string where = "key " + Num(k + 1) + " place " + Num(place++) + ": record " + Num(r);
       if (r >= n_records) {
@@ -152,17 +174,19 @@ Code CheckIndexAgainstData(Runtime& rt, std::uint16_t f, IndexCheckReport* repor
         continue;
       }
       if (seen[r]++) findings.Add("doubled", true, where + " is in the list twice");
+      if (!settled(r)) continue;
       std::uint16_t n = CutKeyValue(key, TextValue(record(r), length), value.data());
       std::string current(value.data(), n);
-      if (place > 1 && current < previous)
+      if (have_previous && current < previous)
         findings.Add("unsorted", true, where + " is out of order (\"" + current + "\" after \"" +
                                            previous + "\")");
       previous = current;
+      have_previous = true;
     }
     for (std::uint32_t r = 0; r < n_records; ++r) {
       if (k == 0) {
         live[r] = seen[r] ? 1 : 0;
-      } else if ((seen[r] != 0) != (live[r] != 0)) {
+      } else if ((seen[r] != 0) != (live[r] != 0) && settled(r)) {
         findings.Add("key sets", true,
                      "record " + Num(r) + (seen[r] ? " is in key " : " is missing from key ") +
                          Num(k + 1) + (seen[r] ? " but not in key 1" : ""));
@@ -176,12 +200,14 @@ Code CheckIndexAgainstData(Runtime& rt, std::uint16_t f, IndexCheckReport* repor
       continue;
     }
     if (freed[r]++) findings.Add("free doubled", true, "free list: record " + Num(r) + " twice");
+    if (!settled(r)) continue;
     if (live[r]) findings.Add("free live", true, "free list: record " + Num(r) + " is also live");
     if (record(r)[0] != kDeletedMark)
       findings.Add("free unmarked", true, "free list: record " + Num(r) + " is not marked deleted");
   }
   std::uint32_t lagging = 0;
   for (std::uint32_t r = 0; r < n_records; ++r) {
+    if (!settled(r)) continue;
     if (live[r] && record(r)[0] == kDeletedMark)
       findings.Add("live deleted", true, "record " + Num(r) + " is live but marked deleted");
     if (live[r] || freed[r]) continue;

@@ -12,7 +12,10 @@
 //     deleted in the data file; a live record is marked deleted;
 //   - records of the data file that are neither live nor free: deleted
 //     ones are only noted, the others mean the index lags behind the data
-//     file (a run ended without closing the file).
+//     file.
+// Records that the index's journal names (data/index_journal.h) changed
+// after the index file was written; the next open replays them, so they
+// are only counted in a note, and their places are not judged.
 #pragma once
 
 #include <cstdint>
@@ -35,6 +38,7 @@ struct IndexCheckReport {
   std::uint32_t live = 0;       // N
   std::uint32_t free = 0;       // F
   std::uint16_t keys = 0;
+  std::uint32_t journaled = 0;  // records named in the journal
   bool index_present = false;
   std::vector<IndexFinding> findings;
   bool faulty() const {

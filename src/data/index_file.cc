@@ -1,6 +1,7 @@
 #include "data/index_file.h"
 
 #include <cstring>
+#include <vector>
 
 #include "core/error_record.h"
 #include "core/memory_blocks.h"
@@ -8,43 +9,40 @@
 #include "core/runtime.h"
 #include "data/data_io.h"
 #include "data/file_queries.h"
+#include "platform/file_system.h"
+#include "platform/platform_defaults.h"
 
 namespace vendalo {
 
 namespace {
 
-// Words per transfer: the engine moves the lists through a stack buffer.
-constexpr std::uint32_t kWordsPerTransfer = 1024;
+// Words per transfer: whole lists move through one buffer of this size
+// (a list of up to 64K records in one system call).
+constexpr std::uint32_t kWordsPerTransfer = 64 * 1024;
 
 std::uint32_t RoomFor(std::uint32_t count) { return (count / kIndexRoomStep + 1) * kIndexRoomStep; }
 
 // Reads `count` words at `pos` into `out`, checking each against `limit`.
+// The words are read straight into the list and put in host order there.
 Code ReadWords(Runtime& rt, std::uint16_t stream, std::uint32_t pos, std::uint32_t* out,
                std::uint32_t count, std::uint32_t limit) {
-  unsigned char buf[kWordsPerTransfer * 4];
-  while (count > 0) {
-    std::uint32_t words = count < kWordsPerTransfer ? count : kWordsPerTransfer;
-    std::uint32_t got = 0;
-    ReadDataAt(rt, stream, pos, buf, words * 4, &got);
-    if (got != words * 4) return rc::kDiskIo;
-    for (std::uint32_t i = 0; i < words; ++i) {
-      out[i] = ReadLe32(buf + 4 * i);
-      if (out[i] >= limit) return rc::kDiskIo;
-    }
-    out += words;
-    pos += words * 4;
-    count -= words;
+  std::uint32_t got = 0;
+  if (count) ReadDataAt(rt, stream, pos, out, count * 4, &got);
+  if (got != count * 4) return rc::kDiskIo;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    out[i] = ReadLe32(reinterpret_cast<const unsigned char*>(out + i));
+    if (out[i] >= limit) return rc::kDiskIo;
   }
   return rc::kOk;
 }
 
 bool WriteWords(Runtime& rt, std::uint16_t stream, std::uint32_t pos, const std::uint32_t* in,
                 std::uint32_t count) {
-  unsigned char buf[kWordsPerTransfer * 4];
+  std::vector<unsigned char> buf(4ull * (count < kWordsPerTransfer ? count : kWordsPerTransfer));
   while (count > 0) {
     std::uint32_t words = count < kWordsPerTransfer ? count : kWordsPerTransfer;
-    for (std::uint32_t i = 0; i < words; ++i) WriteLe32(buf + 4 * i, in[i]);
-    if (!WriteDataAt(rt, stream, pos, buf, words * 4)) return false;
+    for (std::uint32_t i = 0; i < words; ++i) WriteLe32(buf.data() + 4 * i, in[i]);
+    if (!WriteDataAt(rt, stream, pos, buf.data(), words * 4)) return false;
     in += words;
     pos += words * 4;
     count -= words;
@@ -117,8 +115,7 @@ Code LoadIndex(Runtime& rt, FileIndex* index, std::uint16_t key_count,
   return rc::kOk;
 }
 
-Code SaveIndex(Runtime& rt, FileIndex* index, TextValue index_name) {
-  if (!index->changed || !index->loaded()) return rc::kOk;
+Code WriteIndexFile(Runtime& rt, TextValue index_name, const IndexImage& image) {
   ResultMark mark(rt.results());
   TextValue fresh = rt.results().PushConcat(index_name, "~"_tv);
   if (fresh.missing()) return mark.Release(SaveFailed(rt, index_name));
@@ -127,39 +124,71 @@ Code SaveIndex(Runtime& rt, FileIndex* index, TextValue index_name) {
   if (OpenDataStream(rt, fresh, DataOpen::kCreate, &out) != rc::kOk)
     return mark.Release(SaveFailed(rt, index_name));
   unsigned char header[kIndexHeaderBytes];
-  WriteLe32(header, index->f);
-  WriteLe32(header + 4, index->n);
+  WriteLe32(header, image.free_count);
+  WriteLe32(header + 4, image.live_count);
   bool ok = WriteDataAt(rt, out, 0, header, kIndexHeaderBytes);
   std::uint32_t pos = kIndexHeaderBytes;
-  ok = ok && WriteWords(rt, out, pos, index->free_list(), index->f);
-  pos += 4 * index->f;
-  for (std::uint16_t k = 1; ok && k <= index->key_count; ++k) {
-    ok = WriteWords(rt, out, pos, index->key_list(k), index->n);
-    pos += 4 * index->n;
+  ok = ok && WriteWords(rt, out, pos, image.free_list, image.free_count);
+  pos += 4 * image.free_count;
+  for (std::uint16_t k = 0; ok && k < image.key_count; ++k) {
+    ok = WriteWords(rt, out, pos, image.key_lists[k], image.live_count);
+    pos += 4 * image.live_count;
   }
   if (CloseDataStream(rt, out) != rc::kOk) ok = false;
   if (!ok) {
     (void)DeleteFile(rt, fresh);
     return mark.Release(SaveFailed(rt, index_name));
   }
+  // One rename puts the complete new index in the old one's place, so the
+  // index file's name always holds a whole index.
+  if (FilesOf(rt.platform()).Replace(fresh.view(), index_name.view()) != perr::kOk) {
+    (void)DeleteFile(rt, fresh);
+    return mark.Release(SaveFailed(rt, index_name));
+  }
+  return mark.Release(rc::kOk);
+}
 
-  // Only now is the old index replaced.
+Code SaveIndex(Runtime& rt, FileIndex* index, TextValue index_name) {
+  if (!index->changed || !index->loaded()) return rc::kOk;
+  const std::uint32_t* lists[0x100];
+  if (index->key_count > 0x100) return SaveFailed(rt, index_name);
+  for (std::uint16_t k = 1; k <= index->key_count; ++k) lists[k - 1] = index->key_list(k);
+  IndexImage image{index->f, index->n, index->key_count, index->free_list(), lists};
+  if (Code c = WriteIndexFile(rt, index_name, image)) return c;
+  // The stream follows the name to the new file.
   (void)CloseDataStream(rt, index->stream);
   index->stream = kNoStream;
-  if (DataFileExists(rt, index_name) && DeleteFile(rt, index_name) != rc::kOk) {
-    (void)DeleteFile(rt, fresh);
-    (void)OpenDataStream(rt, index_name, DataOpen::kReadWrite, &index->stream);
-    return mark.Release(SaveFailed(rt, index_name));
-  }
-  if (RenameFile(rt, fresh, index_name) != rc::kOk) {
-    // The complete index stays under the fresh name; the stream stays
-    // closed so that nothing creates an empty index in its place.
-    return mark.Release(SaveFailed(rt, index_name));
-  }
   if (OpenDataStream(rt, index_name, DataOpen::kReadWrite, &index->stream) != rc::kOk)
-    return mark.Release(SaveFailed(rt, index_name));
+    (void)OpenDataStream(rt, index_name, DataOpen::kReadOnly, &index->stream);
   index->changed = false;
-  return mark.Release(rc::kOk);
+  return rc::kOk;
+}
+
+Code GrowIndex(Runtime& rt, FileIndex* index, std::uint32_t key_room, std::uint32_t free_room) {
+  if (key_room < index->n) key_room = index->n;
+  if (free_room < index->f) free_room = index->f;
+  std::uint64_t entries = static_cast<std::uint64_t>(index->key_count) * key_room + free_room;
+  if (entries * 4 > 0xFFFF0000ull) return rc::kOutOfMemory;
+  auto* lists = static_cast<std::uint32_t*>(
+      rt.blocks().Allocate(kIndexListsOwner, static_cast<std::uint32_t>(entries * 4), 255));
+  if (!lists) return rc::kOutOfMemory;
+  for (std::uint16_t k = 1; k <= index->key_count; ++k)
+    std::memcpy(lists + static_cast<std::size_t>(k - 1) * key_room, index->key_list(k),
+                index->n * sizeof *lists);
+  std::memcpy(lists + static_cast<std::size_t>(index->key_count) * key_room, index->free_list(),
+              index->f * sizeof *lists);
+  Code c = index->lists ? rt.blocks().Free(kIndexListsOwner, index->lists) : rc::kOk;
+  index->lists = lists;
+  index->key_room = key_room;
+  index->free_room = free_room;
+  return c;
+}
+
+std::uint32_t RoomAfter(std::uint32_t room, std::uint32_t count) {
+  std::uint64_t doubled = 2ull * (room ? room : kIndexRoomStep);
+  std::uint64_t at_least = (static_cast<std::uint64_t>(count) / kIndexRoomStep + 1) * kIndexRoomStep;
+  std::uint64_t r = doubled > at_least ? doubled : at_least;
+  return r > 0xFFFFFFC0ull ? 0xFFFFFFC0u : static_cast<std::uint32_t>(r);
 }
 
 Code ReleaseIndex(Runtime& rt, FileIndex* index) {

@@ -15,8 +15,8 @@
 // kIndexListsOwner): K key lists of `key_room` entries each, one after the
 // other, then the free list of `free_room` entries.  Rooms are
 // (N div 64 + 1) * 64 and (F div 64 + 1) * 64 when the index is loaded, so
-// each list has 1 to 64 spare entries; a list that fills up is given room
-// by saving the index and loading it again (the record engine does this).
+// each list has 1 to 64 spare entries; a list that fills up is given more
+// room in memory (GrowIndex; the record engine also writes the index then).
 //
 // Invariants while loaded: n <= key_room, f <= free_room; every entry is a
 // record number below the data file's record count at load time or written
@@ -82,13 +82,35 @@ struct IndexHeader {
 [[nodiscard]] Code LoadIndex(Runtime& rt, FileIndex* index, std::uint16_t key_count,
                              std::uint32_t data_records);
 
-// Writes the index when it changed.  The new image goes to `index_name`
-// followed by "~" first; only when all of it is written is the old index
-// file replaced by it (and the index stream reopened on it), so a failed
-// save leaves the old index file as it was.  0 when unchanged or written
-// (the changed flag is then cleared); 130 otherwise, with the lists kept
-// and the flag still set.  Nothing is released.
+// The lists of an index as they go to its file.
+struct IndexImage {
+  std::uint32_t free_count = 0;
+  std::uint32_t live_count = 0;
+  std::uint16_t key_count = 0;
+  const std::uint32_t* free_list = nullptr;
+  const std::uint32_t* const* key_lists = nullptr;  // key_count lists of live_count entries
+};
+// Writes an index file: the image goes to `index_name` followed by "~"
+// first, and only when all of it is written does one atomic rename put it
+// in place of the old index file, which is never removed first.  0, or 130
+// (recorded under DataFile with the index file's name) with the old index
+// file as it was.
+[[nodiscard]] Code WriteIndexFile(Runtime& rt, TextValue index_name, const IndexImage& image);
+
+// Writes the index when it changed (WriteIndexFile), and reopens the index
+// stream on the new file.  0 when unchanged or written (the changed flag is
+// then cleared); 130 otherwise, with the lists kept and the flag still set.
+// Nothing is released.
 [[nodiscard]] Code SaveIndex(Runtime& rt, FileIndex* index, TextValue index_name);
+
+// Moves the lists into a new block with the given rooms (at least n and
+// f), keeping every entry.  0 or 145 (the old block is then kept).
+[[nodiscard]] Code GrowIndex(Runtime& rt, FileIndex* index, std::uint32_t key_room,
+                             std::uint32_t free_room);
+// The room a full list of `count` entries grows to from `room`: doubled,
+// and at least the room a load would give, so that growth costs a copy of
+// the lists only a logarithmic number of times.
+std::uint32_t RoomAfter(std::uint32_t room, std::uint32_t count);
 
 // Returns the block and resets n, f, position and the flag; the stream is
 // left alone.  0, or the memory table's code when the block's guard was

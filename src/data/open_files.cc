@@ -14,6 +14,7 @@
 #include "data/paths.h"
 #include "data/record_buffer.h"
 #include "data/record_engine.h"
+#include "data/shared_index.h"
 #include "data/stream_table.h"
 #include "data/whole_files.h"
 #include "lang/system_variables.h"
@@ -37,21 +38,31 @@ bool TemporaryFiles(Runtime& rt) {
   return TestStateBits(rt, sysvar::kUpStat, databit::kUpTempFiles);
 }
 
+// Resets the slot to a closed file.
+void ForgetOpen(OpenFiles::Slot* slot) {
+  slot->control = ControlRecord();
+  slot->locked = false;
+  slot->temporary = false;
+  slot->data_name_len = slot->index_name_len = 0;
+  slot->seen_record = slot->lost_record = kNoRecord;
+  slot->seen_hash = 0;
+  slot->data_view.reset();
+  slot->data_view_valid = 0;
+}
+
 // Closes what an open made so far and forgets it; writes nothing.
 void Abandon(Runtime& rt, std::uint16_t f, OpenFiles::Slot* slot) {
   (void)CloseDataStream(rt, slot->index.stream);
   slot->index.stream = kNoStream;
   (void)ReleaseIndex(rt, &slot->index);
   (void)CloseDataStream(rt, slot->control.data_stream);
+  CloseJournal(&slot->journal);
   if (slot->locked) {
     ResultMark mark(rt.results());
     TextValue lock = LockFileName(rt, f);
     if (lock.present() && !lock.empty()) (void)DeleteFile(rt, lock);
   }
-  slot->control = ControlRecord();
-  slot->locked = false;
-  slot->temporary = false;
-  slot->data_name_len = slot->index_name_len = 0;
+  ForgetOpen(slot);
 }
 
 // 175 for an exclusive open that finds the lock file of f: recorded under
@@ -213,6 +224,11 @@ Code OpenDataFile(Runtime& rt, std::uint16_t f, std::uint8_t mode) {
   }
   slot->control.data_stream = data;
 
+  if (!temporary) {
+    // Without a journal (it cannot be made) the file is used as by a
+    // program of its own.
+    (void)OpenJournal(rt, index_name, !(mode & openmode::kReadOnly), &slot->journal);
+  }
   if (!(mode & openmode::kNoIndex)) {
     // Read only: the index too (a missing one is made, as the data file is).
     Code c = rc::kUnstated;
@@ -220,7 +236,22 @@ Code OpenDataFile(Runtime& rt, std::uint16_t f, std::uint8_t mode) {
       c = OpenDataStream(rt, index_name, DataOpen::kReadOnly, &slot->index.stream);
     }
     if (c) c = OpenDataStream(rt, index_name, DataOpen::kReadWrite, &slot->index.stream);
-    if (c == rc::kOk) c = LoadFileIndex(rt, f, slot);
+    if (c == rc::kOk) {
+      slot->control.mode = mode;  // a reload under the journal opens as the file is open
+      if (slot->journal.open()) {
+        // Loads the index under the journal's lock and replays the
+        // journal: what killed programs left behind is recovered here.
+        AccessScope access(rt, f, slot, Access::kRecover);
+        c = access.code();
+        if (c == rc::kOk && !slot->index.loaded()) c = rc::kDiskIo;
+        // An index of the right shape may still belong to another data
+        // file; the records are looked at while nobody changes them.
+        if (c == rc::kOk) c = CheckIndexSample(rt, f);
+      } else {
+        c = LoadFileIndex(rt, f, slot);
+        if (c == rc::kOk) c = CheckIndexSample(rt, f);
+      }
+    }
     if (c) {
       c = IndexFailure(rt, c, index_name);
       Abandon(rt, f, slot);
@@ -245,12 +276,22 @@ Code CloseDataFile(Runtime& rt, std::uint16_t f) {
     return rc::kOk;
   }
   Code result = rc::kOk;
-  (void)CloseDataStream(rt, slot->control.data_stream);
-  slot->control.data_stream = kNoStream;
   if (slot->index.loaded()) {
-    result = SaveIndex(rt, &slot->index, slot->index_file());
+    if (slot->journal.open()) {
+      // Takes in the others' changes first, so that the index written is
+      // everyone's.  A failure leaves the journal as it is: the next open
+      // recovers from it.
+      AccessScope access(rt, f, slot, Access::kWrite);
+      result = access.code();
+      if (result == rc::kOk) result = FoldJournal(rt, f, slot, false);
+    } else {
+      result = SaveIndex(rt, &slot->index, slot->index_file());
+    }
     (void)ReleaseIndex(rt, &slot->index);
   }
+  (void)CloseDataStream(rt, slot->control.data_stream);
+  slot->control.data_stream = kNoStream;
+  CloseJournal(&slot->journal);
   (void)CloseDataStream(rt, slot->index.stream);
   slot->index.stream = kNoStream;
   if (slot->locked) {
@@ -263,10 +304,7 @@ Code CloseDataFile(Runtime& rt, std::uint16_t f) {
     (void)DeleteFile(rt, slot->data_file());
     (void)DeleteFile(rt, slot->index_file());
   }
-  slot->control = ControlRecord();
-  slot->locked = false;
-  slot->temporary = false;
-  slot->data_name_len = slot->index_name_len = 0;
+  ForgetOpen(slot);
   return result;
 }
 
@@ -277,6 +315,8 @@ Code CommitDataFile(Runtime& rt, std::uint16_t f, Code code) {
   if (slot->control.data_stream == kNoStream) return code;
   (void)CloseDataStream(rt, slot->control.data_stream);
   slot->control.data_stream = kNoStream;
+  slot->data_view.reset();
+  slot->data_view_valid = 0;
   std::uint16_t data = kNoStream;
   DataOpen how = (slot->control.mode & openmode::kReadOnly) ? DataOpen::kReadOnly
                                                             : DataOpen::kReadWrite;
@@ -298,11 +338,18 @@ Code CommitDataFile(Runtime& rt, std::uint16_t f, Code code) {
   Code c = rc::kOk;
   if (slot->index.loaded()) {
     std::uint32_t position = slot->index.position;
-    c = SaveIndex(rt, &slot->index, slot->index_file());
+    AccessScope access(rt, f, slot, Access::kWrite);
+    c = access.code();
+    if (c == rc::kOk)
+      c = slot->journal.open() ? FoldJournal(rt, f, slot, false)
+                               : SaveIndex(rt, &slot->index, slot->index_file());
     if (c == rc::kOk) {
       c = LoadFileIndex(rt, f, slot);
       if (c) c = IndexFailure(rt, c, slot->index_file());
       slot->index.position = position;
+      // What the index file lacks (a read-only open cannot fold) is
+      // replayed again at the next operation.
+      slot->journal.applied = 0;
     }
   }
   return code ? code : c;

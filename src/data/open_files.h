@@ -7,7 +7,8 @@
 // Opening a file in a mode opens its data file through the stream table,
 // and (unless the mode has no index) its index file, whose lists are then
 // kept in memory (data/index_file.h) until the file is closed or
-// committed.  Exclusive mode guards the file with a lock file at the root.
+// committed, and kept in step with the other programs that share the file
+// through its journal (data/shared_index.h).  Exclusive mode guards the file with a lock file at the root.
 // The record operations themselves are in data/record_engine.h.
 //
 // A control-record request for a file that is not declared reports the
@@ -15,12 +16,14 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "core/result_code.h"
 #include "core/runtime.h"
 #include "core/text_value.h"
 #include "data/data_constants.h"
 #include "data/index_file.h"
+#include "data/index_journal.h"
 
 namespace vendalo {
 
@@ -52,6 +55,22 @@ class OpenFiles final : public RuntimeStore {
     std::uint16_t index_name_len = 0;
     bool locked = false;     // this open made the lock file
     bool temporary = false;  // opened on fresh temporary files (deleted at close)
+    // The journal shared with the other programs that have the file open
+    // (data/shared_index.h); not open for temporary files.
+    IndexJournal journal;
+    // The record this program last read by navigating or finding, or
+    // wrote, and a hash of its bytes then: a save or delete finds a
+    // concurrent change by comparing the record in the data file with it
+    // and with the saved half.
+    std::uint32_t seen_record = 0xFFFFFFFF;
+    std::uint64_t seen_hash = 0;
+    // The current record, when another program deleted it (or changed it
+    // out of the list) since this one positioned on it.
+    std::uint32_t lost_record = 0xFFFFFFFF;
+    // A view of the data file that record reads copy from (null: they
+    // read the file), and how much of it the file held when last asked.
+    std::unique_ptr<FileMapping> data_view;
+    std::uint64_t data_view_valid = 0;
     TextValue data_file() const { return TextValue(data_name, data_name_len); }
     TextValue index_file() const { return TextValue(index_name, index_name_len); }
   };

@@ -23,7 +23,7 @@
 // taken out is always exactly that record's.
 //
 // Results: a status of recstat (0 positioned, 1 not found, 2 end of file,
-// 3 new record, 6 repeated key), stored as the file's last status by the
+// 3 new record, 6 repeated key, 7 concurrent change), stored as the file's last status by the
 // operations that move, or a code: 169 (FILENOTINIT) for a file that is
 // not open, 144 (INDEXCMDERROR) for a key operation on a file opened
 // without index, 168 for a key that does not exist, 136 / 137 for a short
@@ -109,5 +109,24 @@ SearchResult Search(Runtime& rt, std::uint16_t f, std::uint16_t k, TextValue tex
 // becomes current).  0 (or the find's status); 2 when no record is
 // positioned.
 [[nodiscard]] Code DeleteRecord(Runtime& rt, std::uint16_t f, std::uint16_t flags);
+
+// Brings the in-memory index in line with the data file for the given
+// records (another program changed them, or a program was stopped before
+// its index caught up): each is taken out of every list and the free list,
+// then, in the order of its last mention, entered again as the data file
+// holds it: a record marked deleted goes on the free list, a live one into
+// every key's list after the records with an equal key, and a number
+// beyond the data file nowhere.  Replaying a record that did not change
+// leaves the lists sorted as they were.  0, or 136 / 145 / 130.
+[[nodiscard]] Code ReplayRecords(Runtime& rt, std::uint16_t f, const std::uint32_t* records,
+                                 std::uint32_t count);
+
+// A quick look at whether the loaded index belongs to the data file: a
+// sample of neighbouring entries of every key (at most 32 pairs) must be
+// in key order, and sampled free (live) entries must (must not) be marked
+// deleted.  0, or 130 when the sample shows that the index does not
+// describe this data file (a rebuild makes one that does); 136 on a short
+// read.
+[[nodiscard]] Code CheckIndexSample(Runtime& rt, std::uint16_t f);
 
 }  // namespace vendalo

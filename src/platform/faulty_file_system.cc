@@ -62,6 +62,24 @@ class FaultyFile final : public File {
     return base_->Size(size);
   }
   PlatformError Flush() override { return base_->Flush(); }
+  PlatformError ReadAt(std::uint64_t pos, void* buf, std::size_t n, std::size_t* got) override {
+    *got = 0;
+    if (PlatformError e = plan_->Check(FaultyFileSystem::Op::kRead)) return e;
+    if (plan_->read_limit) n = std::min(n, plan_->read_limit);
+    return base_->ReadAt(pos, buf, n, got);
+  }
+  PlatformError WriteAt(std::uint64_t pos, const void* buf, std::size_t n,
+                        std::size_t* put) override {
+    *put = 0;
+    if (PlatformError e = plan_->Check(FaultyFileSystem::Op::kWrite)) return e;
+    if (plan_->write_limit && n > plan_->write_limit) {
+      PlatformError e = base_->WriteAt(pos, buf, plan_->write_limit, put);
+      return e ? e : perr::kDiskFull;
+    }
+    return base_->WriteAt(pos, buf, n, put);
+  }
+  PlatformError Lock(FileLock kind) override { return base_->Lock(kind); }
+  // No view: every read goes through ReadAt, where faults can be planned.
   PlatformError Close() override {
     if (PlatformError e = plan_->Check(FaultyFileSystem::Op::kClose)) {
       (void)base_->Close();  // the handle is gone either way

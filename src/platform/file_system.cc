@@ -2,6 +2,33 @@
 
 namespace vendalo {
 
+PlatformError File::ReadAt(std::uint64_t pos, void* buf, std::size_t n, std::size_t* got) {
+  *got = 0;
+  if (PlatformError e = Seek(pos)) return e;
+  // Read may stop short of n before the end; only 0 means the end.
+  auto* p = static_cast<char*>(buf);
+  while (*got < n) {
+    std::size_t part = 0;
+    if (PlatformError e = Read(p + *got, n - *got, &part)) return e;
+    if (part == 0) break;
+    *got += part;
+  }
+  return perr::kOk;
+}
+
+PlatformError File::WriteAt(std::uint64_t pos, const void* buf, std::size_t n, std::size_t* put) {
+  *put = 0;
+  if (PlatformError e = Seek(pos)) return e;
+  return Write(buf, n, put);
+}
+
+PlatformError File::Lock(FileLock) { return perr::kOk; }
+
+PlatformError File::Map(std::uint64_t, std::unique_ptr<FileMapping>* out) {
+  out->reset();
+  return perr::kNotSupported;
+}
+
 bool Exists(FileSystem& fs, std::string_view name) {
   FileInfo info;
   return fs.Stat(name, &info) == perr::kOk;

@@ -67,6 +67,12 @@ struct FileInfo {
   DateTime written;
 };
 
+class FileMapping;
+
+// Advisory locks that cooperating programs take on a shared file (see
+// File::Lock).
+enum class FileLock : std::uint8_t { kNone, kShared, kExclusive };
+
 // An open file or standard stream.  Closing happens in Close() or in the
 // destructor.  Positions are byte offsets from the start of the file.
 class File {
@@ -96,6 +102,41 @@ class File {
   // Closes the file; any later call answers kInvalidHandle.  A second
   // Close is harmless and answers 0.
   [[nodiscard]] virtual PlatformError Close() = 0;
+
+  // Positioned transfers: as Seek then Read or Write, in one step where the
+  // host can (the host implementation makes one system call and leaves the
+  // position alone; this default moves it).
+  [[nodiscard]] virtual PlatformError ReadAt(std::uint64_t pos, void* buf, std::size_t n,
+                                             std::size_t* got);
+  [[nodiscard]] virtual PlatformError WriteAt(std::uint64_t pos, const void* buf,
+                                              std::size_t n, std::size_t* put);
+  // Takes (kShared, kExclusive) or gives back (kNone) an advisory lock on
+  // the whole file, waiting while another open file holds a lock that
+  // excludes it; a lock already held is converted.  Locks belong to this
+  // open file (not to the process), so two opens of one file exclude each
+  // other; closing the file or ending the process gives the lock back.
+  // Files that no other program can reach grant every lock at once (this
+  // default).
+  [[nodiscard]] virtual PlatformError Lock(FileLock kind);
+  // A read-only view of the file's first `size` bytes (size > 0) that
+  // shows the file's data as it changes, also by other programs.
+  // kNotSupported where there is none (this default); callers then read.
+  [[nodiscard]] virtual PlatformError Map(std::uint64_t size, std::unique_ptr<FileMapping>* out);
+};
+
+// A view made by File::Map.  Copies out of it are guarded: a part of the
+// view that the file no longer holds (another program made the file
+// shorter) fails the copy instead of ending the process.
+class FileMapping {
+ public:
+  virtual ~FileMapping() = default;
+  FileMapping() = default;
+  FileMapping(const FileMapping&) = delete;
+  FileMapping& operator=(const FileMapping&) = delete;
+  virtual std::uint64_t size() const = 0;
+  // Copies n bytes at pos (pos + n <= size()); false when the file no
+  // longer holds them.
+  [[nodiscard]] virtual bool Copy(std::uint64_t pos, void* to, std::size_t n) const = 0;
 };
 
 // The standard streams behind the name "CON".

@@ -3,6 +3,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +15,7 @@
 #include <random>
 
 #include "platform/device_names.h"
+#include "platform/host_mapping.h"
 #include "platform/root_walk.h"
 #include "platform/unique_fd.h"
 
@@ -139,6 +141,59 @@ class HostFile final : public File {
   PlatformError Flush() override {
     if (fd_ < 0) return perr::kInvalidHandle;
     return fdatasync(fd_) == 0 || errno == EINVAL ? perr::kOk : perr::kWriteFault;
+  }
+
+  PlatformError ReadAt(std::uint64_t pos, void* buf, std::size_t n, std::size_t* got) override {
+    *got = 0;
+    if (fd_ < 0) return perr::kInvalidHandle;
+    if (pos > static_cast<std::uint64_t>(INT64_MAX) - n) return perr::kSeek;
+    auto* p = static_cast<char*>(buf);
+    while (*got < n) {
+      ssize_t r = pread(fd_, p + *got, n - *got, static_cast<off_t>(pos + *got));
+      if (r < 0) {
+        if (errno == EINTR) continue;
+        return errno == EBADF ? perr::kAccessDenied : perr::kReadFault;
+      }
+      if (r == 0) break;
+      *got += static_cast<std::size_t>(r);
+    }
+    return perr::kOk;
+  }
+
+  PlatformError WriteAt(std::uint64_t pos, const void* buf, std::size_t n,
+                        std::size_t* put) override {
+    *put = 0;
+    if (fd_ < 0) return perr::kInvalidHandle;
+    if (pos > static_cast<std::uint64_t>(INT64_MAX) - n) return perr::kSeek;
+    const auto* p = static_cast<const char*>(buf);
+    while (*put < n) {
+      ssize_t w = pwrite(fd_, p + *put, n - *put, static_cast<off_t>(pos + *put));
+      if (w < 0) {
+        if (errno == EINTR) continue;
+        if (errno == EBADF) return perr::kAccessDenied;
+        return errno == ENOSPC || errno == EFBIG || errno == EDQUOT ? perr::kDiskFull
+                                                                     : perr::kWriteFault;
+      }
+      *put += static_cast<std::size_t>(w);
+    }
+    return perr::kOk;
+  }
+
+  PlatformError Map(std::uint64_t size, std::unique_ptr<FileMapping>* out) override {
+    out->reset();
+    if (fd_ < 0) return perr::kInvalidHandle;
+    return MapHostFile(fd_, size, out);
+  }
+
+  // flock locks belong to the open file description, so two opens in one
+  // process exclude each other as two processes do.
+  PlatformError Lock(FileLock kind) override {
+    if (fd_ < 0) return perr::kInvalidHandle;
+    int op = kind == FileLock::kExclusive ? LOCK_EX : kind == FileLock::kShared ? LOCK_SH : LOCK_UN;
+    while (flock(fd_, op) != 0) {
+      if (errno != EINTR) return PlatformErrorFromErrno(errno);
+    }
+    return perr::kOk;
   }
 
   PlatformError Close() override {

@@ -244,7 +244,7 @@ TEST_F(IndexFileTest, AFailedIndexSaveKeepsTheOldIndexFile) {
   ASSERT_EQ(CommitDataFile(*rt, kClients, 0), 0);
   std::string good = Get(IndexName("clients"));
   ASSERT_EQ(AddClient("C3", "x"), 0);
-  for (Op op : {Op::kWrite, Op::kDelete}) {
+  for (Op op : {Op::kWrite, Op::kReplace}) {
     faulty.FailAt(op, 1);
     ClearErrorRecord(*rt);
     EXPECT_EQ(CommitDataFile(*rt, kClients, 0), rc::kDiskIo);
@@ -262,10 +262,10 @@ TEST_F(IndexFileTest, AFailedIndexSaveKeepsTheOldIndexFile) {
   faulty.Reset();
   EXPECT_EQ(Get(IndexName("clients")), good);
   EXPECT_FALSE(IsFileOpen(*rt, kClients));
-  // The data file holds the third record; the old index lags behind it, and
-  // the next insert does not write over the record it does not know.
+  // The data file holds the third record and the journal names it: the
+  // next open takes it into the index, and the next insert goes after it.
   ASSERT_LE(OpenClients(), 2);
-  EXPECT_EQ(Index(kClients).n, 2u);
+  EXPECT_EQ(Index(kClients).n, 3u);
   EXPECT_EQ(DataRecordCount(*rt, kClients), 3u);
   ASSERT_EQ(AddClient("C4", "x"), 0);
   EXPECT_EQ(CurrentRecordNumber(*rt, kClients), 3u);
@@ -282,10 +282,11 @@ TEST_F(IndexFileTest, CommitThatCannotReopenTheDataFileClosesIt) {
   EXPECT_EQ(CommitDataFile(*rt, kClients, 0), rc::kFileIo);
   faulty.Reset();
   EXPECT_FALSE(IsFileOpen(*rt, kClients));
-  // Its index could not be saved either: the old one stays, lagging behind.
+  // Its index could not be saved either: the old one stays, and the next
+  // open takes the third record in from the journal.
   EXPECT_EQ(Get(IndexName("clients")), index);
   ASSERT_LE(OpenClients(), 2);
-  EXPECT_EQ(Index(kClients).n, 2u);
+  EXPECT_EQ(Index(kClients).n, 3u);
   EXPECT_EQ(DataRecordCount(*rt, kClients), 3u);
   ASSERT_EQ(CloseDataFile(*rt, kClients), 0);
   EXPECT_EQ(CommitDataFile(*rt, kClients, 0), 0) << "nothing to commit";
@@ -306,7 +307,8 @@ TEST_F(IndexFileTest, CommitThatCannotReopenLeavesNoLockOrStreamBehind) {
   EXPECT_EQ(rt->store<StreamTable>().open_files(), streams_before - 2);
   EXPECT_FALSE(Index(kClients).loaded());
   EXPECT_FALSE(Has("\\clients.lock"));
-  EXPECT_EQ(OpenDataFile(*rt, kClients, openmode::kExclusive), recstat::kEndOfFile);
+  // The record written before the failed commit is found again.
+  EXPECT_EQ(OpenDataFile(*rt, kClients, openmode::kExclusive), recstat::kPositioned);
   ASSERT_EQ(CloseDataFile(*rt, kClients), 0);
 }
 

@@ -14,6 +14,10 @@
 namespace vendalo {
 namespace {
 
+// check's last line after a fault, and the exit status.
+const std::string kRebuildHint =
+    "rebuild: 'vendalo-tool fd rebuild clients' makes a new index from the data file\n<exit 1>";
+
 std::string RunTool(const testing_support::TempFolder& root, const std::string& args) {
   const std::string cmd = "'" VENDALO_TOOL_PATH "' fd --root '" + root.path() + "' " + args +
                           " 2>&1";
@@ -98,7 +102,7 @@ TEST_F(FdCommandTest, CheckFindsTheFaults) {
             "FAULT key 1 place 1: record 1 is out of order (\"C1  \" after \"C2  \")\n"
             "FAULT key 2 place 2: record 1 is in the list twice\n"
             "FAULT record 0 is missing from key 2\n"
-            "faults found\n<exit 1>");
+            "faults found\n" + kRebuildHint);
 }
 
 TEST_F(FdCommandTest, CheckFindsALaggingIndexAndAPartialRecord) {
@@ -110,7 +114,7 @@ TEST_F(FdCommandTest, CheckFindsALaggingIndexAndAPartialRecord) {
             "record 5)\n"
             "FAULT record 4 is not in the index\n"
             "FAULT the index lags behind the data file: 1 records not in it\n"
-            "faults found\n<exit 1>");
+            "faults found\n" + kRebuildHint);
 }
 
 TEST_F(FdCommandTest, CheckOfADamagedIndex) {
@@ -123,7 +127,7 @@ TEST_F(FdCommandTest, CheckOfADamagedIndex) {
             "note  record 2 is deleted but not on the free list\n"
             "FAULT record 3 is not in the index\n"
             "FAULT the index lags behind the data file: 3 records not in it\n"
-            "faults found\n<exit 1>");
+            "faults found\n" + kRebuildHint);
   EXPECT_EQ(Run("dump clients"), "fd: open: 130 Disk I/O\n<exit 1>");
   EXPECT_EQ(root.Get("My Documents/clients.DIR"), Words({1, 3, 2}));
 }
@@ -141,6 +145,22 @@ TEST_F(FdCommandTest, UnlockRemovesALeftLockFile) {
   EXPECT_FALSE(root.Has("clients.lock"));
   EXPECT_EQ(Run("unlock clients"), "fd: clients has no lock file\n<exit 1>");
   EXPECT_EQ(Run("unlock nothing"), "fd: no file 'nothing' in the dictionary\n<exit 1>");
+}
+
+TEST_F(FdCommandTest, RebuildRepairsWhatCheckFinds) {
+  // A damaged index, and an index that belongs to another file: after the
+  // rebuild both check clean, and the new index is the sound file's.
+  const std::string sound = root.Get("My Documents/clients.DIR");
+  for (const std::string& bad : {Words({1, 3, 2}), Words({0, 3, 3, 2, 1, 3, 2, 1})}) {
+    root.Put("My Documents/clients.DIR", bad);
+    EXPECT_NE(Run("check clients").find("faults found"), std::string::npos);
+    EXPECT_EQ(Run("rebuild clients"),
+              "file 1 clients: index rebuilt from 4 records: 3 live, 1 deleted\n");
+    EXPECT_EQ(Run("check clients"),
+              "file 1 clients: 4 records in the data file; index present, N=3 F=1, 2 keys\nok\n");
+    EXPECT_EQ(root.Get("My Documents/clients.DIR"), sound);
+  }
+  EXPECT_FALSE(root.Has("My Documents/clients.DIR~"));
 }
 
 }  // namespace

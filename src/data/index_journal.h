@@ -1,0 +1,96 @@
+// The change journal of an index file: the numbers of the records that
+// programs changed since the index file was last written, so that every
+// program sharing the data file can bring its in-memory index up to date
+// and a program that was killed loses nothing (docs/SHARED_DATA_FILES.md).
+//
+// File (the index file's name followed by ".jnl"), every number an unsigned
+// 32-bit little-endian word:
+//   offset 0    the bytes "VIJ1"
+//   offset 4    G, the generation: the number of times the index file was
+//               written since the journal was made
+//   offset 8    C, the committed entries
+//   offset 12   0
+//   offset 16   entry i at 16 + 4i: record number + 1 of the i-th change
+//               since the index file of generation G was written
+// The entry at slot C, when not 0, is pending: a program noted that record
+// and was stopped before it committed the note.  Replaying a record number
+// (taking the record out of every list and entering it again as the data
+// file now holds it) is harmless when the record did not change, so a
+// pending entry is simply replayed.  A missing or empty journal reads as
+// G = 0, C = 0.
+//
+// The journal is also the file whose advisory lock every program holds
+// around an operation: shared for reads, exclusive for writes.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "core/result_code.h"
+#include "core/text_value.h"
+#include "platform/file_system.h"
+
+namespace vendalo {
+
+class Runtime;
+
+inline constexpr std::uint32_t kJournalHeaderBytes = 16;
+// A journal with this many entries is folded into the index file.
+inline constexpr std::uint32_t kJournalFoldAt = 4096;
+
+struct JournalHeader {
+  std::uint32_t generation = 0;
+  std::uint32_t count = 0;
+};
+
+// One program's view of a journal.
+struct IndexJournal {
+  std::unique_ptr<File> file;  // null: no journal (temporary files, or it cannot be opened)
+  bool writable = false;
+  std::uint32_t generation = 0;  // of the index in memory
+  std::uint32_t applied = 0;     // entries already in the index in memory
+  FileLock held = FileLock::kNone;
+  std::uint16_t depth = 0;       // nested accesses under `held`
+  // A read running without the lock, to be checked afterwards
+  // (data/shared_index.h).
+  bool optimistic = false;
+  // A view of the journal's first bytes, and how many the file held.
+  std::unique_ptr<FileMapping> view;
+  std::uint64_t view_valid = 0;
+  bool open() const { return file != nullptr; }
+};
+
+// The journal's name for an index file name, as a temporary.
+TextValue JournalName(Runtime& rt, TextValue index_name);
+
+// Opens (creating it when missing and `writable`) the journal of
+// `index_name`.  A journal that cannot be opened for writing is opened
+// read-only; 0, or 131 when it cannot be opened at all.
+[[nodiscard]] Code OpenJournal(Runtime& rt, TextValue index_name, bool writable,
+                               IndexJournal* journal);
+void CloseJournal(IndexJournal* journal);
+
+[[nodiscard]] Code LockJournal(IndexJournal* journal, FileLock kind);
+
+// The header (G = C = 0 for a journal shorter than its header); 0 or 130
+// for a read failure or a file that is not a journal.
+[[nodiscard]] Code ReadJournalHeader(IndexJournal& journal, JournalHeader* header);
+// The record numbers of slots [from, to); a slot that holds 0 ends the
+// list early.  0 or 130.
+[[nodiscard]] Code ReadJournalEntries(IndexJournal& journal, std::uint32_t from,
+                                      std::uint32_t to, std::vector<std::uint32_t>* records);
+// Writes record r into slot `slot` and clears the slot after it.
+[[nodiscard]] Code NoteJournalEntry(IndexJournal& journal, std::uint32_t slot, std::uint32_t r);
+// Writes 0 into slot `slot` (a note taken back).
+[[nodiscard]] Code ClearJournalEntry(IndexJournal& journal, std::uint32_t slot);
+// Commits the entries below `count` in generation `generation`.
+[[nodiscard]] Code CommitJournal(IndexJournal& journal, std::uint32_t generation,
+                                 std::uint32_t count);
+
+// Reads the whole journal of `index_name` without locking or creating
+// it: the record numbers of its committed and pending entries.  False
+// when there is no journal.
+bool ReadJournalFile(Runtime& rt, TextValue index_name, std::vector<std::uint32_t>* records);
+
+}  // namespace vendalo

@@ -1,0 +1,202 @@
+#include "data/shared_index.h"
+
+#include <atomic>
+#include <cstring>
+#include <vector>
+
+#include "core/error_record.h"
+#include "core/runtime.h"
+#include "data/data_io.h"
+#include "data/dictionary.h"
+#include "data/record_engine.h"
+#include "platform/file_system.h"
+
+namespace vendalo {
+
+namespace {
+
+// Opens the index file again by its name (a new generation is a new file)
+// and loads it.
+Code ReloadIndex(Runtime& rt, std::uint16_t f, OpenFiles::Slot* slot) {
+  (void)CloseDataStream(rt, slot->index.stream);
+  slot->index.stream = kNoStream;
+  bool read_only = slot->control.mode & openmode::kReadOnly;
+  Code c = OpenDataStream(rt, slot->index_file(),
+                          read_only ? DataOpen::kReadOnly : DataOpen::kReadWrite,
+                          &slot->index.stream);
+  if (c && read_only && !DataFileExists(rt, slot->index_file())) {
+    // No index file yet: an empty index, as at open.
+    (void)ReleaseIndex(rt, &slot->index);
+    return GrowIndex(rt, &slot->index, kIndexRoomStep, kIndexRoomStep);
+  }
+  if (c) return rc::kDiskIo;
+  std::uint32_t size = 0;
+  std::uint16_t length = RecordLength(rt, f);
+  if (!DataStreamSize(rt, slot->control.data_stream, &size) || length == 0) return rc::kDiskIo;
+  return LoadIndex(rt, &slot->index, KeyCount(rt, f), size / length);
+}
+
+std::uint32_t CurrentEntry(const OpenFiles::Slot& slot) {
+  const FileIndex& index = slot.index;
+  std::uint16_t k = slot.control.current_key;
+  if (!index.loaded() || k < 1 || k > index.key_count || index.position >= index.n)
+    return kNoRecord;
+  return index.key_list(k)[index.position];
+}
+
+// Puts the position back on record r after the lists changed.
+void FindAgain(OpenFiles::Slot* slot, std::uint32_t r) {
+  FileIndex& index = slot->index;
+  if (r == kNoRecord || !index.loaded()) return;
+  std::uint16_t k = slot->control.current_key;
+  if (k < 1 || k > index.key_count) return;
+  std::uint32_t at = FindEntry(index, k, index.n, r);
+  if (at < index.n) {
+    index.position = at;
+    return;
+  }
+  slot->lost_record = r;
+  if (index.position >= index.n) index.position = index.n ? index.n - 1 : 0;
+}
+
+Code Refresh(Runtime& rt, std::uint16_t f, OpenFiles::Slot* slot, Access access) {
+  IndexJournal& j = slot->journal;
+  if (!slot->index.loaded() && slot->index.stream == kNoStream) return rc::kOk;  // no index
+  JournalHeader h;
+  if (ReadJournalHeader(j, &h) != rc::kOk) return rc::kDiskReadError;
+  std::uint32_t current = CurrentEntry(*slot);
+  bool moved = false;
+  if (h.generation != j.generation || h.count < j.applied || !slot->index.loaded()) {
+    std::uint32_t position = slot->index.position;
+    if (Code c = ReloadIndex(rt, f, slot)) return c;
+    slot->index.position = position;
+    j.generation = h.generation;
+    j.applied = 0;
+    moved = true;
+  }
+  bool pending = access != Access::kRead;
+  std::vector<std::uint32_t> records;
+  if (h.count > j.applied || pending) {
+    if (ReadJournalEntries(j, j.applied, h.count + (pending ? 1 : 0), &records) != rc::kOk)
+      return rc::kDiskReadError;
+  }
+  if (records.size() > h.count - j.applied) {
+    // A program was stopped between noting a record and committing it.
+    if (access == Access::kWrite && j.writable) {
+      if (CommitJournal(j, h.generation, h.count + 1) == rc::kOk) ++h.count;
+    }
+  }
+  if (!records.empty()) {
+    if (Code c = ReplayRecords(rt, f, records.data(), static_cast<std::uint32_t>(records.size())))
+      return c;
+    moved = true;
+  }
+  j.applied = h.count;
+  if (moved) FindAgain(slot, current);
+  return rc::kOk;
+}
+
+}  // namespace
+
+bool JournalQuiet(Runtime& rt, OpenFiles::Slot* slot) {
+  IndexJournal& j = slot->journal;
+  if (!j.open() || !slot->index.loaded()) return false;
+  std::atomic_thread_fence(std::memory_order_seq_cst);
+  const std::uint64_t end = kJournalHeaderBytes + 4ull * (j.applied + 1);
+  if (!j.view || end > j.view_valid) {
+    std::uint64_t size = 0;
+    if (j.file->Size(&size) != perr::kOk || end > size) return false;
+    if (!j.view || size > j.view->size()) {
+      j.view.reset();
+      std::uint64_t room = 1u << 16;
+      while (room < size) room *= 2;
+      if (j.file->Map(room, &j.view) != perr::kOk) return false;
+    }
+    j.view_valid = size;
+  }
+  unsigned char header[kJournalHeaderBytes], slot_word[4];
+  if (!j.view->Copy(0, header, sizeof header) ||
+      !j.view->Copy(end - 4, slot_word, sizeof slot_word)) {
+    j.view_valid = 0;
+    return false;
+  }
+  std::atomic_thread_fence(std::memory_order_seq_cst);
+  return ReadLe32(header + 4) == j.generation && ReadLe32(header + 8) == j.applied &&
+         ReadLe32(slot_word) == 0 && std::memcmp(header, "VIJ1", 4) == 0;
+}
+
+Code BeginAccess(Runtime& rt, std::uint16_t f, OpenFiles::Slot* slot, Access access) {
+  IndexJournal& j = slot->journal;
+  if (!j.open() || j.optimistic) return rc::kOk;
+  FileLock want = access == Access::kWrite ? FileLock::kExclusive : FileLock::kShared;
+  if (j.depth++ > 0 && (j.held == FileLock::kExclusive || want == FileLock::kShared))
+    return rc::kOk;
+  if (Code c = LockJournal(&j, want)) return c;
+  return Refresh(rt, f, slot, access);
+}
+
+void EndAccess(OpenFiles::Slot* slot) {
+  IndexJournal& j = slot->journal;
+  if (!j.open() || j.optimistic || j.depth == 0) return;
+  if (--j.depth == 0) (void)LockJournal(&j, FileLock::kNone);
+}
+
+Code NoteChange(Runtime& rt, OpenFiles::Slot* slot, std::uint32_t r) {
+  IndexJournal& j = slot->journal;
+  if (!j.open()) return rc::kOk;
+  if (j.writable && NoteJournalEntry(j, j.applied, r) == rc::kOk) return rc::kOk;
+  return RecordError(rt, 1, module::kDataFile, rc::kDiskWriteError, rc::kDiskWriteError);
+}
+
+void CancelChange(OpenFiles::Slot* slot) {
+  IndexJournal& j = slot->journal;
+  if (!j.open() || !j.writable) return;
+  // Should this fail too, the note stays pending and is replayed: harmless.
+  (void)ClearJournalEntry(j, j.applied);
+}
+
+void CommitChange(OpenFiles::Slot* slot) {
+  IndexJournal& j = slot->journal;
+  if (!j.open() || !j.writable) return;
+  // A failed commit leaves the entry pending, which the next writer
+  // commits.
+  if (CommitJournal(j, j.generation, j.applied + 1) == rc::kOk) ++j.applied;
+}
+
+Code FoldJournal(Runtime& rt, std::uint16_t f, OpenFiles::Slot* slot, bool always) {
+  FileIndex& index = slot->index;
+  IndexJournal& j = slot->journal;
+  if (!index.loaded()) return rc::kOk;
+  if (j.open() && !j.writable) return rc::kOk;  // read-only: the writers fold
+  if (always || j.applied > 0) index.changed = true;
+  if (!index.changed) return rc::kOk;
+  // Never write an index that points past the data file.
+  std::uint32_t size = 0;
+  std::uint16_t length = RecordLength(rt, f);
+  if (!DataStreamSize(rt, slot->control.data_stream, &size) || length == 0) return rc::kDiskIo;
+  std::uint32_t records = size / length;
+  bool beyond = static_cast<std::uint64_t>(index.n) + index.f > records;
+  for (std::uint32_t i = 0; !beyond && i < index.f; ++i) beyond = index.free_list()[i] >= records;
+  for (std::uint16_t k = 1; !beyond && k <= index.key_count; ++k)
+    for (std::uint32_t i = 0; !beyond && i < index.n; ++i) beyond = index.key_list(k)[i] >= records;
+  if (beyond) {
+    (void)RecordError(rt, 1, module::kDataFile, rc::kDiskIo, rc::kDiskIo);
+    (void)SetErrorDetail(rt, rc::kDiskIo, slot->data_file());
+    return rc::kDiskIo;
+  }
+  if (Code c = SaveIndex(rt, &index, slot->index_file())) return c;
+  if (!j.open()) return rc::kOk;
+  // The journal's entries are in the new index file now.  Should this
+  // fail, the entries stay and are replayed once more, which is harmless.
+  if (CommitJournal(j, j.generation + 1, 0) == rc::kOk) {
+    ++j.generation;
+    j.applied = 0;
+  }
+  return rc::kOk;
+}
+
+bool JournalPending(const OpenFiles::Slot& slot) {
+  return slot.journal.open() && slot.journal.applied > 0;
+}
+
+}  // namespace vendalo

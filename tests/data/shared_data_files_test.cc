@@ -1,0 +1,264 @@
+// Several programs on one data file: runtimes in this process taking
+// turns, writer processes running at once, and writers killed with
+// SIGKILL at random moments.
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
+#include <set>
+#include <thread>
+#include <vector>
+
+#include "data/index_rebuild.h"
+#include "data_files_fixture.h"
+#include "shared_program.h"
+
+namespace vendalo::testing_support {
+namespace {
+
+class SharedDataFiles : public ::testing::Test {
+ protected:
+  void SetUp() override { PutSharedDictionary(root); }
+  std::unique_ptr<SharedProgram> Start() {
+    auto p = std::make_unique<SharedProgram>(root.path());
+    EXPECT_TRUE(p->ready());
+    EXPECT_LE(p->Open(), recstat::kEndOfFile);
+    return p;
+  }
+  // A fresh program's view: its check and its records.
+  void ExpectFile(const std::map<std::string, std::string>& want) {
+    SharedProgram p(root.path());
+    ASSERT_TRUE(p.ready());
+    EXPECT_EQ(p.Faults(), "");
+    ASSERT_LE(p.Open(), recstat::kEndOfFile);
+    int total = 0;
+    EXPECT_EQ(p.Records(&total), want);
+    EXPECT_EQ(total, static_cast<int>(want.size())) << "a record is in the index twice";
+    EXPECT_EQ(p.Close(), 0);
+    EXPECT_EQ(p.Faults(), "");
+  }
+  TempFolder root;
+};
+
+TEST_F(SharedDataFiles, EachProgramSeesTheOthersChangesAtItsNextOperation) {
+  auto a = Start(), b = Start();
+  ASSERT_EQ(a->Insert("K000", "zero"), 0);
+  ASSERT_EQ(a->Insert("K001", "one"), 0);
+  ASSERT_EQ(b->Find("K001"), 0) << "B sees A's insert";
+  ASSERT_EQ(b->Insert("K002", "two"), 0);
+  ASSERT_EQ(a->Find("K002"), 0) << "A sees B's insert";
+  ASSERT_EQ(a->Change("K000", 1, "Z999"), 0);  // a key change moves the record in A's lists
+  EXPECT_EQ(b->Find("Z999"), 0);
+  EXPECT_EQ(b->Find("K000"), recstat::kNotFound);
+  ASSERT_EQ(a->Delete("K001"), 0);
+  EXPECT_EQ(b->Find("K001"), recstat::kNotFound);
+  // Both take a number: the freed one goes to one insert only.
+  ASSERT_EQ(b->Insert("K003", "three"), 0);
+  ASSERT_EQ(a->Insert("K004", "four"), 0);
+  EXPECT_EQ(DataRecordCount(a->rt(), kShared), 4u) << "the freed record was reused once";
+  // The first to close writes everyone's index; the other's close keeps it.
+  EXPECT_EQ(a->Close(), 0);
+  ASSERT_EQ(b->Insert("K005", "five"), 0);
+  EXPECT_EQ(b->Close(), 0);
+  ExpectFile({{"Z999", "zero"}, {"K002", "two"}, {"K003", "three"}, {"K004", "four"},
+              {"K005", "five"}});
+}
+
+// A save or delete of a record that the other program changed or deleted
+// since this one read it: status 7, nothing written, the other's version
+// stays and a new read shows it.
+TEST_F(SharedDataFiles, AChangeOverAnotherProgramsChangeIsRefused) {
+  struct Case {
+    const char* name;
+    bool other_deletes, we_delete;
+  };
+  for (const Case& c : {Case{"change over change", false, false},
+                        Case{"delete over change", false, true},
+                        Case{"change over delete", true, false},
+                        Case{"delete over delete", true, true}}) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder;
+    PutSharedDictionary(folder);
+    SharedProgram a(folder.path()), b(folder.path());
+    ASSERT_LE(a.Open(), recstat::kEndOfFile);
+    ASSERT_LE(b.Open(), recstat::kEndOfFile);
+    ASSERT_EQ(a.Insert("K001", "first"), 0);
+    ASSERT_EQ(a.Find("K001"), 0);
+    ASSERT_EQ(c.other_deletes ? b.Delete("K001") : b.Change("K001", 2, "theirs"), 0);
+    ASSERT_EQ(SetField(a.rt(), kShared, 2, "ours"_tv), 0);
+    EXPECT_EQ(c.we_delete ? DeleteRecord(a.rt(), kShared, 0) : SaveRecordChanges(a.rt(), kShared),
+              recstat::kConcurrentChange);
+    if (c.other_deletes) {
+      EXPECT_EQ(a.Find("K001"), recstat::kEndOfFile);
+    } else {
+      ASSERT_EQ(a.Find("K001"), 0);
+      EXPECT_EQ(a.Field(2), "theirs");
+      EXPECT_EQ(a.Change("K001", 2, "ours"), 0) << "after the new read the change goes through";
+    }
+    EXPECT_EQ(a.Close(), 0);
+    EXPECT_EQ(b.Close(), 0);
+    SharedProgram check(folder.path());
+    EXPECT_EQ(check.Faults(), "");
+  }
+}
+
+TEST_F(SharedDataFiles, OneProgramSavingItsOwnRecordTwiceIsNoConflict) {
+  auto a = Start();
+  ASSERT_EQ(a->Insert("K001", "one"), 0);
+  ASSERT_EQ(a->Find("K001"), 0);
+  ASSERT_EQ(a->Set(2, "once"), 0);
+  ASSERT_EQ(a->Set(2, "twice"), 0) << "its own write is no other program's change";
+  ASSERT_EQ(DeleteRecord(a->rt(), kShared, 0), 0);
+  EXPECT_EQ(a->Close(), 0);
+  ExpectFile({});
+}
+
+// Runs `body` in a child process, which ends with its result as exit
+// status (0 for success).
+pid_t Fork(const std::function<int()>& body) {
+  pid_t pid = fork();
+  if (pid == 0) _exit(body());
+  return pid;
+}
+
+TEST_F(SharedDataFiles, WritersRunningAtOnceLoseNothing) {
+  constexpr int kWriters = 4, kSteps = 120, kIncrements = 15;
+  {
+    auto p = Start();
+    ASSERT_EQ(p->Insert("COUNTER", "shared", "0"), 0);
+    ASSERT_EQ(p->Close(), 0);
+  }
+  std::vector<pid_t> writers;
+  for (int w = 0; w < kWriters; ++w) {
+    writers.push_back(Fork([&, w]() {
+      SharedProgram p(root.path());
+      if (!p.ready()) return 2;
+      if (Code c = p.Open(); c > recstat::kEndOfFile) {
+        std::fprintf(stderr, "open: %u %s\n", c, ErrorDetail(p.rt()).str().c_str());
+        return 7;
+      }
+      WriterScript script("W" + std::to_string(w) + "-", 1000u + w, 12);
+      for (int i = 0; i < kSteps; ++i) {
+        WriterScript::Step s = script.Next(i);
+        if (WriterScript::Perform(p, s) != 0) return 3;
+        script.Apply(s);
+        if (i % (kSteps / kIncrements) != 0) continue;
+        // The shared record: read, add one, save; another writer's save
+        // in between refuses ours with status 7, and we read again.
+        for (int attempt = 0;; ++attempt) {
+          if (attempt > 1000 || p.Find("COUNTER") != 0) return 4;
+          Code c = p.Set(3, std::to_string(std::stoi(p.Field(3)) + 1));
+          if (c == 0) break;
+          if (c != recstat::kConcurrentChange) return 5;
+        }
+      }
+      return p.Close() == 0 ? 0 : 6;
+    }));
+  }
+  for (pid_t pid : writers) {
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  }
+  std::map<std::string, std::string> want{{"COUNTER", "shared"}};
+  for (int w = 0; w < kWriters; ++w) {
+    WriterScript script("W" + std::to_string(w) + "-", 1000u + w, 12);
+    for (int i = 0; i < kSteps; ++i) script.Apply(script.Next(i));
+    want.insert(script.model().begin(), script.model().end());
+  }
+  ExpectFile(want);
+  SharedProgram p(root.path());
+  ASSERT_LE(p.Open(), recstat::kEndOfFile);
+  ASSERT_EQ(p.Find("COUNTER"), 0);
+  EXPECT_EQ(p.Field(3), std::to_string(kWriters * kIncrements)) << "no increment was lost";
+}
+
+// Writers report each operation once it returned; they are killed at
+// random moments.  Everything reported is there (the one operation under
+// way may be there or not), the files check clean before and after the
+// next open, and a rebuild gives the same records.
+TEST_F(SharedDataFiles, KilledWritersLoseNothingTheyReported) {
+  constexpr int kWriters = 3, kRounds = 6;
+  std::mt19937 rng(FuzzSeed(7));
+  std::map<std::string, std::string> want;
+  for (int round = 0; round < kRounds; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    struct Writer {
+      pid_t pid;
+      int report;
+      std::string prefix;
+    };
+    std::vector<Writer> writers;
+    for (int w = 0; w < kWriters; ++w) {
+      int fds[2];
+      ASSERT_EQ(pipe(fds), 0);
+      std::string prefix = "R" + std::to_string(round) + "W" + std::to_string(w) + "-";
+      std::uint32_t seed = 77u * round + w;
+      pid_t pid = Fork([&, prefix, seed, fds]() {
+        close(fds[0]);
+        SharedProgram p(root.path());
+        if (!p.ready()) return 2;
+        if (Code c = p.Open(); c > recstat::kEndOfFile) return c & 0x7F;
+        WriterScript script(prefix, seed, 30);
+        for (int i = 0;; ++i) {
+          WriterScript::Step s = script.Next(i);
+          if (Code c = WriterScript::Perform(p, s)) {
+            std::fprintf(stderr, "writer %s step %d kind %d: %u\n", s.code.c_str(), i, s.kind, c);
+            return 3;
+          }
+          script.Apply(s);
+          if (write(fds[1], &i, sizeof i) != sizeof i) return 4;
+        }
+      });
+      close(fds[1]);
+      writers.push_back({pid, fds[0], prefix});
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(20 + rng() % 80));
+    for (const Writer& w : writers) kill(w.pid, SIGKILL);
+    std::set<std::string> unsure;
+    for (Writer& w : writers) {
+      int status = 0;
+      ASSERT_EQ(waitpid(w.pid, &status, 0), w.pid);
+      EXPECT_TRUE(WIFSIGNALED(status)) << "writer stopped by itself: " << status;
+      int done = 0, i = 0;
+      while (read(w.report, &i, sizeof i) == sizeof i) done = i + 1;
+      close(w.report);
+      std::uint32_t seed = 77u * round + static_cast<std::uint32_t>(&w - &writers[0]);
+      WriterScript script(w.prefix, seed, 30);
+      for (int j = 0; j < done; ++j) script.Apply(script.Next(j));
+      unsure.insert(script.Next(done).code);  // under way when killed
+      for (const auto& [code, name] : script.model())
+        if (!unsure.count(code)) want[code] = name;
+    }
+    // Before any program opens the file again the files check clean (the
+    // journal names what the index file lacks).
+    SharedProgram p(root.path());
+    ASSERT_TRUE(p.ready());
+    EXPECT_EQ(p.Faults(), "");
+    ASSERT_LE(p.Open(), recstat::kEndOfFile);
+    int total = 0;
+    std::map<std::string, std::string> have = p.Records(&total);
+    EXPECT_EQ(total, static_cast<int>(have.size())) << "a record is in the index twice";
+    for (const std::string& code : unsure) {
+      // Either way is right for the operation under way; go on from what is there.
+      if (have.count(code)) {
+        want[code] = have[code];
+      } else {
+        want.erase(code);
+      }
+    }
+    EXPECT_EQ(have, want);
+    EXPECT_EQ(p.Close(), 0);
+    EXPECT_EQ(p.Faults(), "");
+  }
+  SharedProgram p(root.path());
+  RebuildReport report;
+  ASSERT_EQ(RebuildIndex(p.rt(), kShared, &report), 0);
+  EXPECT_EQ(report.live, want.size());
+  ExpectFile(want);
+}
+
+}  // namespace
+}  // namespace vendalo::testing_support
