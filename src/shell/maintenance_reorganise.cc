@@ -201,8 +201,10 @@ Code ReorganiseFile(Runtime& rt, std::uint16_t f, ReorganiseHook hook, void* dat
   FileSystem& fs = FilesOf(rt.platform());
   bool failed = false;
   if (Exists(fs, n.lock, &failed)) (void)fs.Delete(n.lock);
-  if (!Exists(fs, n.data, &failed))
-    return Fail(rt, failed ? rc::kDiskIo : rc::kFileNotFound, n.data);
+  // A file never written has no records to keep: nothing to do.
+  const bool present = Exists(fs, n.data, &failed);
+  if (failed) return Fail(rt, rc::kDiskIo, n.data);
+  if (!present) return rc::kOk;
 
   const std::size_t length = entry.record_length;
   KeyDescriptor key;

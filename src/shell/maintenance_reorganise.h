@@ -43,7 +43,8 @@ struct ReorganiseReport {
 [[nodiscard]] Code RecoverReorganisation(Runtime& rt, std::uint16_t f, Leftover* done);
 
 // Reorganises dictionary file f (closing it first; its lock file is
-// deleted).  0; 168 for a file not declared; 131 when the data file ends
+// deleted).  0 (also for a file without a data file, which stays
+// without); 168 for a file not declared; 131 when the data file ends
 // in a partial record (nothing is changed; the length as detail); 130
 // when the copy cannot be written or does not read back as written, or
 // the swap fails (the next run finishes or rolls back); 145 out of memory.
