@@ -123,6 +123,32 @@ TEST_F(HelpTest, TheAboutBoxShowsItsTenValues) {
             "Documents: \\App\r\nShared folder: \\My Documents");
 }
 
+TEST_F(HelpTest, AMessageFileFormatIsUsedOnlyWhenItFitsTheValues) {
+  struct Case {
+    const char* format;
+    const char* shown;
+  } cases[] = {
+      {"%s|%s|%s|%i|%s|%i|%s|%s|%s|%s", "2017|Vendalo|2.20|0|ES|2|1500||\\App|\\My Documents"},
+      {"%-5s|%9s", "2017 |  Vendalo"},  // a first part of the values, with widths
+      {"%s %d %s", "Year: 2017\r\n"},  // %d would read a text as a number
+      {"%s %s %s %i %s %i %s %s %s %s %s", "Year: 2017\r\n"},  // one value too many
+  };
+  Env(env::kLanguage, "ES");
+  for (const Case& c : cases) {
+    Runtime fresh(programs_testing::ProgramsPlatform(&fs, &clock, &ws, &boxes));
+    ASSERT_EQ(fresh.CreateCoreStores(), 0);
+    ASSERT_EQ(CreateVariables(fresh), 0);
+    ASSERT_EQ(SetEnvironmentElement(fresh, env::kLanguage, "ES"_tv), 0);
+    ASSERT_EQ(SetEnvironmentElement(fresh, env::kDocPath, "\\App"_tv), 0);
+    ASSERT_EQ(SetEnvironmentElement(fresh, env::kDescription, "Vendalo"_tv), 0);
+    Put("\\App\\KV_LANG_ES.MSJ", std::string("0076 ") + c.format + "\r\n");
+    ResultMark mark(fresh.results());
+    const std::string text = Str(AboutText(fresh));
+    EXPECT_EQ(text.substr(0, std::string(c.shown).size()), c.shown) << c.format;
+    (void)fresh.ReleaseCoreStores();
+  }
+}
+
 TEST_F(HelpTest, HelpWithoutPagesSaysSo) {
   ASSERT_EQ(RunProgram(rt, 15, ""_tv, 0), 0);
   EXPECT_EQ(boxes.last_caption(), "Help Pages");
