@@ -70,6 +70,9 @@ TextValue BuildMenuEntriesFromQueue(Runtime& rt, const MenuCommand& menu, std::u
         }
         d = depth;
       }
+      // Only the label list stays on the result stack from line to line.
+      if (!failure) labels = rt.results().ReturnText(mark.mark(), labels);
+      if (labels.missing() && !failure) failure = labels.code();
     }
     if (Code c = strings.Delete(strlist::kLineQueue, 0); c && !failure) failure = c;
   }

@@ -1,6 +1,7 @@
 #include "screen/field_controls.h"
 
 #include <algorithm>
+#include <string_view>
 
 #include "lang/system_variables.h"
 #include "platform/window_system.h"
@@ -23,6 +24,7 @@ constexpr std::int32_t kCompatSystemControls = 0x200;
 constexpr std::int32_t kMinimumFieldWidth = 15;
 constexpr std::uint16_t kCheckBoxCells = 4;
 constexpr std::uint16_t kLastEditOrder = 80;
+constexpr std::size_t kShownCapacity = 384;  // longer texts are always set
 
 bool RightAligned(char type) {
   return type == 'N' || type == 'L' || (type >= '1' && type <= '9');
@@ -123,7 +125,12 @@ bool SetFieldText(Runtime& rt, std::uint16_t n, TextValue text, std::uint16_t ch
   if (!ws || !ReadCurrentWindowRecord(rt, &rec)) return false;
   const WindowHandle c = ws->GetControl(rec.window, FieldControlId(n));
   if (!c) return false;
-  ws->SetText(c, text.view());
+  // A control that shows the text already is left alone: setting it again
+  // would drop the selection that focusing the field made, and what the
+  // user types next would no longer replace the value.
+  char now[kShownCapacity];
+  const std::size_t len = ws->GetText(c, now, sizeof now);
+  if (len >= sizeof now || std::string_view(now, len) != text.view()) ws->SetText(c, text.view());
   if (check_flags & 0x10) ws->SetCheck(c, (check_flags & 1) != 0);
   return true;
 }

@@ -39,7 +39,8 @@ WindowHandle CreateFieldControl(Runtime& rt, const FieldControlSpec& field);
 
 // Sets the text of field control n of the current window record's window;
 // with bit value 0x10 in `check_flags` a check box is also set to
-// (check_flags & 1).  False when the control does not exist.
+// (check_flags & 1).  A control already showing the text keeps its caret
+// and selection.  False when the control does not exist.
 bool SetFieldText(Runtime& rt, std::uint16_t n, TextValue text, std::uint16_t check_flags);
 
 // Gives the focus to control `id` of the current window record's window

@@ -96,7 +96,10 @@ TextValue FieldValue(Runtime& rt, std::uint16_t s, std::uint16_t n) {
   } else if (s & store_rule::kSecondBuffer) {
     v = rt.results().PushCopy(Buffer(c.rec, f, true));
   } else if ((s & f.flags & field_flag::kFileBound) && f.file == CurrentFile(rt)) {
+    // The record buffer holds the stored form; the screen takes the value
+    // as it is shown, which StoreField turns back into the stored form.
     v = GetField(rt, f.file, f.field, half::kCurrent);
+    if (v.present()) v = ShowValue(rt, ValueType(f), v, f.shown_width);
   } else if (s & f.flags & field_flag::kAssigned) {
     const TextValue assign = c.screen.Item(n, item::kAssign);
     TextValue expr = Substitute(rt, assign, subst::kCommon | subst::kNoTrim, c.screen.options());

@@ -38,7 +38,8 @@ inline constexpr std::uint16_t kSecondBuffer = 512;
 //   s = 0                  the first values buffer;
 //   s has 512              the second values buffer;
 //   s & flags has 2 and the field's file is the current file: the field
-//                          of that file's record buffer;
+//                          of that file's record buffer, in its display
+//                          form (type and shown width of the field);
 //   s & flags has 4        the field's ASSIGN$ item, bracket-substituted
 //                          without trimming and evaluated;
 //   s has 1, or no file    empty;

@@ -185,14 +185,15 @@ TEST_F(AcceptFormTest, FlagsFormSetsTheBitsOfASystemVariable) {
   SetWord(sysvar::kUser01, 2);
   KeyScript parsed;
   std::string error;
-  ASSERT_EQ(ParseKeyScript("Y <Enter>", parsed, error), 0);
+  ASSERT_EQ(ParseKeyScript("Y <Tab> N <Enter>", parsed, error), 0);
   front = std::make_unique<HeadlessFrontEnd>(ws, std::move(parsed));
   front->Attach(display_columns, display_rows);
   OpenPlain();
   ASSERT_EQ(AcceptFlags(rt, "Options"_tv, "First,Second"_tv, sysvar::kUser01), 0);
-  // Item 1 was typed yes; item 2 kept its default, bit 1 of the variable.
-  EXPECT_EQ(Word(sysvar::kUser01), 3) << rt.strings().Get(strlist::kMisc, 7).str();
-  EXPECT_EQ(rt.strings().Get(strlist::kMisc, 7).str(), "'1','1'");
+  // Item 1 was typed yes over its default; Tab selected item 2's value, so
+  // the N typed there replaced it.
+  EXPECT_EQ(rt.strings().Get(strlist::kMisc, 7).str(), "'1','0'");
+  EXPECT_EQ(Word(sysvar::kUser01), 1);
   EXPECT_EQ(AcceptFlags(rt, "Options"_tv, ""_tv, sysvar::kUser01), rc::kUserCanceled);
 }
 

@@ -26,6 +26,7 @@ inline constexpr const char kDictionary[] =
     "01       006 ACODE\r\n"
     "01       030 ANAME\r\n"
     "01       020 ACITY\r\n"
+    "01       008 DSINCE\r\n"
     "01*                    *01items\r\n"
     "01       008 ACODE\r\n"
     "01       030 ANAME\r\n"

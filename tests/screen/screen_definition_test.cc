@@ -276,6 +276,56 @@ TEST_F(LoadScreenTest, BadLayoutsStopWithTheirCodeAndKeepWhatWasThere) {
   EXPECT_EQ(Screen(k).Field(1)->error, 124);
 }
 
+TEST_F(LoadScreenTest, LoadFlag4BindsUnboundFieldsToTheScreenFileByName) {
+  OpenPlain();
+  // Field 1 is bound by its line; CITY$ and NAME are found by name (with
+  // or without the type suffix); _X$ names no field of the file.
+  const std::string pan = Field(3, 1, 10, 1, 4, 10, 'D') + Field(3, 2, 10, 0, 0, 4, 'N') +
+                          Field(3, 3, 10, 0, 0, 4, 'N') + Field(3, 4, 10, 0, 0, 4, 'N');
+  Put("\\CUST.PAN", pan);
+  Put("\\CUST.PPN", PpnLine(3, "FD$=\"SINCE$,CITY$,NAME,_X$\""));
+  SetWord(sysvar::kScrStat, 4);
+  std::uint16_t k = 0;
+  ASSERT_EQ(Load(3, &k), 0) << ErrorDetail(rt).str();
+  EXPECT_EQ(Word(sysvar::kScrStat) & 7, 0);  // the load flags are cleared at the end
+  ScreenRecord s = Screen(k);
+  EXPECT_EQ(s.load_flags, 4);
+  struct Want {
+    std::uint8_t file;
+    std::uint16_t field, width;
+    char type;
+  } want[] = {{1, 4, 8, 'D'}, {1, 3, 20, 'A'}, {1, 2, 30, 'A'}, {0, 0, 4, 'N'}};
+  for (std::uint16_t n = 1; n <= 4; ++n) {
+    const FieldRecord& f = *s.Field(n);
+    EXPECT_EQ(f.file, want[n - 1].file) << n;
+    EXPECT_EQ(f.field, want[n - 1].field) << n;
+    EXPECT_EQ(f.stored_width, want[n - 1].width) << n;
+    EXPECT_EQ(f.type, want[n - 1].type) << n;
+    EXPECT_EQ((f.flags & field_flag::kOwnFile) != 0, want[n - 1].file != 0) << n;
+  }
+  // Without the flag the same lines stay unbound.
+  Put("\\CUST.PAN", pan + Field(4, 1, 10, 0, 0, 4, 'N'));
+  Put("\\CUST.PPN", PpnLine(4, "FD$=\"CITY$\""));
+  ASSERT_EQ(Load(4, &k), 0);
+  EXPECT_EQ(Screen(k).Field(1)->file, 0);
+
+  // The record buffer is shown in display form and stored back in its
+  // stored form.
+  (void)MakeWindowRecordCurrent(rt, 0);
+  SetWord(sysvar::kCurFil, 1);
+  ASSERT_EQ(SetField(rt, 1, 4, "20261219"_tv), 0);
+  ASSERT_EQ(SetField(rt, 1, 3, "Lyon"_tv), 0);
+  const std::string shown = Value(2, 1);
+  EXPECT_NE(shown.find("19"), std::string::npos) << shown;
+  EXPECT_NE(shown, "20261219");
+  EXPECT_EQ(Value(2, 2), "Lyon" + std::string(16, ' '));
+  ASSERT_EQ(CreateScreenControls(rt, 0), 0);
+  ASSERT_EQ(ShowFields(rt, store_rule::kBrowse, 1, 0xFFFF), 0);
+  EXPECT_EQ(FieldText(1), shown);
+  EXPECT_EQ(Value(0, 1), "20261219");
+  EXPECT_EQ(FieldText(2), "Lyon");
+}
+
 // Field records for BuildScreen: field n in row n, type from `types`.
 std::vector<FieldRecord> Records(const std::string& types, int file = 0) {
   std::vector<FieldRecord> out;
