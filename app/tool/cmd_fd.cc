@@ -20,8 +20,10 @@
 // VENDALO_ROOT, else the current directory); --app the application folder
 // inside it (default: the root), which is the folder the dictionary is
 // looked for in.  Data files whose dictionary line names no folder are in
-// "\My Documents".  Only unlock and rebuild write: dump opens the file read-only and
-// only when its data and index files exist; check reads both directly.
+// "\My Documents".  Only unlock and rebuild write (a lock file, records or indexes): dump opens the
+// file read-only and only when its data and index files exist (the open
+// makes the index's journal when it is missing); check reads the files
+// directly.
 #include <cstdio>
 #include <cstring>
 #include <memory>

@@ -1,10 +1,10 @@
 #include "data/index_journal.h"
 
+#include <atomic>
 #include <cstring>
 
 #include "core/result_stack.h"
 #include "core/runtime.h"
-#include "data/file_queries.h"
 #include "data/index_file.h"
 #include "platform/platform_defaults.h"
 
@@ -13,9 +13,48 @@ namespace vendalo {
 namespace {
 
 constexpr unsigned char kMagic[4] = {'V', 'I', 'J', '1'};
+constexpr std::uint64_t kFirstView = 1u << 16;
 
-bool ReadAll(File& file, std::uint64_t pos, void* buf, std::size_t n, std::size_t* got) {
-  return file.ReadAt(pos, buf, n, got) == perr::kOk;
+// Makes the view cover [0, end) when the file holds it.
+bool ViewCovers(IndexJournal& journal, std::uint64_t end) {
+  if (journal.view && end <= journal.view_valid) return true;
+  std::uint64_t size = 0;
+  if (journal.file->Size(&size) != perr::kOk || end > size) return false;
+  if (!journal.view || size > journal.view->size()) {
+    journal.view.reset();
+    journal.view_valid = 0;
+    std::uint64_t room = kFirstView;
+    while (room < size) room *= 2;
+    if (journal.file->Map(room, &journal.view) != perr::kOk) return false;
+  }
+  journal.view_valid = size;
+  return true;
+}
+
+// Reads up to n bytes at pos, from the view when it covers them.
+bool ReadBytes(IndexJournal& journal, std::uint64_t pos, void* buf, std::size_t n,
+               std::size_t* got) {
+  if (ViewCovers(journal, pos + n)) {
+    if (journal.view->Copy(pos, buf, n)) {
+      *got = n;
+      return true;
+    }
+    journal.view_valid = 0;
+  }
+  return journal.file->ReadAt(pos, buf, n, got) == perr::kOk;
+}
+
+// After a write of [pos, pos + n): the file holds that much at least.
+void Wrote(IndexJournal& journal, std::uint64_t pos, std::size_t n) {
+  if (journal.view && pos + n > journal.view_valid && pos + n <= journal.view->size())
+    journal.view_valid = pos + n;
+}
+
+bool WriteBytes(IndexJournal& journal, std::uint64_t pos, const void* buf, std::size_t n) {
+  std::size_t put = 0;
+  if (journal.file->WriteAt(pos, buf, n, &put) != perr::kOk || put != n) return false;
+  Wrote(journal, pos, n);
+  return true;
 }
 
 }  // namespace
@@ -45,6 +84,7 @@ Code OpenJournal(Runtime& rt, TextValue index_name, bool writable, IndexJournal*
 }
 
 void CloseJournal(IndexJournal* journal) {
+  journal->view.reset();
   if (journal->file) (void)journal->file->Close();
   *journal = IndexJournal();
 }
@@ -56,68 +96,75 @@ Code LockJournal(IndexJournal* journal, FileLock kind) {
   return rc::kOk;
 }
 
-Code ReadJournalHeader(IndexJournal& journal, JournalHeader* header) {
-  *header = JournalHeader();
+Code ReadJournalGeneration(IndexJournal& journal, std::uint32_t* generation) {
+  *generation = 0;
   unsigned char bytes[kJournalHeaderBytes];
   std::size_t got = 0;
-  if (!ReadAll(*journal.file, 0, bytes, sizeof bytes, &got)) return rc::kDiskIo;
+  if (!ReadBytes(journal, 0, bytes, sizeof bytes, &got)) return rc::kDiskIo;
   if (got < sizeof bytes) return rc::kOk;  // new: nothing written yet
-  if (std::memcmp(bytes, kMagic, 4) != 0) return rc::kDiskIo;
-  header->generation = ReadLe32(bytes + 4);
-  header->count = ReadLe32(bytes + 8);
-  return rc::kOk;
+  if (std::memcmp(bytes, kMagic, 4) == 0) {
+    *generation = ReadLe32(bytes + 4);
+    return rc::kOk;
+  }
+  // A header of zeros: entries were noted before any generation began.
+  static const unsigned char kZeros[kJournalHeaderBytes] = {};
+  return std::memcmp(bytes, kZeros, sizeof bytes) == 0 ? rc::kOk : rc::kDiskIo;
 }
 
-Code ReadJournalEntries(IndexJournal& journal, std::uint32_t from, std::uint32_t to,
+Code ReadJournalEntries(IndexJournal& journal, std::uint32_t from,
                         std::vector<std::uint32_t>* records) {
   records->clear();
-  if (to <= from) return rc::kOk;
-  std::vector<unsigned char> bytes(4ull * (to - from));
-  std::size_t got = 0;
-  if (!ReadAll(*journal.file, kJournalHeaderBytes + 4ull * from, bytes.data(), bytes.size(), &got))
-    return rc::kDiskIo;
-  for (std::size_t i = 0; i + 4 <= got; i += 4) {
-    std::uint32_t v = ReadLe32(bytes.data() + i);
-    if (v == 0) break;
-    records->push_back(v - 1);
+  unsigned char bytes[4096];
+  for (std::uint64_t pos = kJournalHeaderBytes + 4ull * from;; pos += sizeof bytes) {
+    std::size_t got = 0;
+    if (!ReadBytes(journal, pos, bytes, sizeof bytes, &got)) return rc::kDiskIo;
+    for (std::size_t i = 0; i + 4 <= got; i += 4) {
+      std::uint32_t v = ReadLe32(bytes + i);
+      if (v == 0) return rc::kOk;
+      records->push_back(v - 1);
+    }
+    if (got < sizeof bytes) return rc::kOk;  // the end of the file ends the entries
   }
-  return rc::kOk;
+}
+
+bool JournalUnchanged(IndexJournal& journal, std::uint32_t generation, std::uint32_t slot) {
+  const std::uint64_t end = kJournalHeaderBytes + 4ull * (slot + 1);
+  if (!ViewCovers(journal, end)) return false;
+  std::atomic_thread_fence(std::memory_order_acquire);
+  unsigned char header[kJournalHeaderBytes], word[4];
+  if (!journal.view->Copy(0, header, sizeof header) || !journal.view->Copy(end - 4, word, 4)) {
+    journal.view_valid = 0;
+    return false;
+  }
+  std::atomic_thread_fence(std::memory_order_acquire);
+  static const unsigned char kZeros[4] = {};
+  bool known = std::memcmp(header, kMagic, 4) == 0 ||
+               (generation == 0 && std::memcmp(header, kZeros, 4) == 0);
+  return known && ReadLe32(header + 4) == generation && ReadLe32(word) == 0;
 }
 
 Code NoteJournalEntry(IndexJournal& journal, std::uint32_t slot, std::uint32_t r) {
   unsigned char bytes[8];
   WriteLe32(bytes, r + 1);
   WriteLe32(bytes + 4, 0);
-  std::size_t put = 0;
-  if (journal.file->WriteAt(kJournalHeaderBytes + 4ull * slot, bytes, sizeof bytes, &put) !=
-          perr::kOk ||
-      put != sizeof bytes)
-    return rc::kDiskWriteError;
-  return rc::kOk;
+  return WriteBytes(journal, kJournalHeaderBytes + 4ull * slot, bytes, sizeof bytes)
+             ? rc::kOk
+             : rc::kDiskWriteError;
 }
 
 Code ClearJournalEntry(IndexJournal& journal, std::uint32_t slot) {
   unsigned char bytes[4] = {0, 0, 0, 0};
-  std::size_t put = 0;
-  if (journal.file->WriteAt(kJournalHeaderBytes + 4ull * slot, bytes, sizeof bytes, &put) !=
-          perr::kOk ||
-      put != sizeof bytes)
-    return rc::kDiskWriteError;
-  return rc::kOk;
+  return WriteBytes(journal, kJournalHeaderBytes + 4ull * slot, bytes, sizeof bytes)
+             ? rc::kOk
+             : rc::kDiskWriteError;
 }
 
-Code CommitJournal(IndexJournal& journal, std::uint32_t generation, std::uint32_t count) {
-  unsigned char bytes[kJournalHeaderBytes + 4];
+Code StartJournalGeneration(IndexJournal& journal, std::uint32_t generation) {
+  // The header and an empty slot 0, in one write.
+  unsigned char bytes[kJournalHeaderBytes + 4] = {};
   std::memcpy(bytes, kMagic, 4);
   WriteLe32(bytes + 4, generation);
-  WriteLe32(bytes + 8, count);
-  WriteLe32(bytes + 12, 0);
-  WriteLe32(bytes + 16, 0);
-  // A fresh generation starts with an empty slot 0.
-  std::size_t n = count == 0 ? sizeof bytes : kJournalHeaderBytes;
-  std::size_t put = 0;
-  if (journal.file->WriteAt(0, bytes, n, &put) != perr::kOk || put != n) return rc::kDiskIo;
-  return rc::kOk;
+  return WriteBytes(journal, 0, bytes, sizeof bytes) ? rc::kOk : rc::kDiskIo;
 }
 
 bool ReadJournalFile(Runtime& rt, TextValue index_name, std::vector<std::uint32_t>* records) {
@@ -128,9 +175,9 @@ bool ReadJournalFile(Runtime& rt, TextValue index_name, std::vector<std::uint32_
   IndexJournal journal;
   if (FilesOf(rt.platform()).Open(name.view(), open_mode::kRead, &journal.file) != perr::kOk)
     return false;
-  JournalHeader header;
-  bool ok = ReadJournalHeader(journal, &header) == rc::kOk &&
-            ReadJournalEntries(journal, 0, header.count + 1, records) == rc::kOk;
+  std::uint32_t generation = 0;
+  bool ok = ReadJournalGeneration(journal, &generation) == rc::kOk &&
+            ReadJournalEntries(journal, 0, records) == rc::kOk;
   CloseJournal(&journal);
   return ok;
 }

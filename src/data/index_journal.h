@@ -8,16 +8,16 @@
 //   offset 0    the bytes "VIJ1"
 //   offset 4    G, the generation: the number of times the index file was
 //               written since the journal was made
-//   offset 8    C, the committed entries
-//   offset 12   0
+//   offset 8    0, 0
 //   offset 16   entry i at 16 + 4i: record number + 1 of the i-th change
-//               since the index file of generation G was written
-// The entry at slot C, when not 0, is pending: a program noted that record
-// and was stopped before it committed the note.  Replaying a record number
-// (taking the record out of every list and entering it again as the data
-// file now holds it) is harmless when the record did not change, so a
-// pending entry is simply replayed.  A missing or empty journal reads as
-// G = 0, C = 0.
+//               since the index file of generation G was written; the
+//               entries end at the first slot that holds 0
+// A writer notes its record (the entry and a 0 after it) before it writes
+// the record.  Replaying a record number (taking the record out of every
+// list and entering it again as the data file now holds it) is harmless
+// when the record did not change, so an entry whose write never happened
+// (the program was killed) is simply replayed too.  A missing or empty
+// journal reads as G = 0 with no entries.
 //
 // The journal is also the file whose advisory lock every program holds
 // around an operation: shared for reads, exclusive for writes.
@@ -39,11 +39,6 @@ inline constexpr std::uint32_t kJournalHeaderBytes = 16;
 // A journal with this many entries is folded into the index file.
 inline constexpr std::uint32_t kJournalFoldAt = 4096;
 
-struct JournalHeader {
-  std::uint32_t generation = 0;
-  std::uint32_t count = 0;
-};
-
 // One program's view of a journal.
 struct IndexJournal {
   std::unique_ptr<File> file;  // null: no journal (temporary files, or it cannot be opened)
@@ -55,7 +50,8 @@ struct IndexJournal {
   // A read running without the lock, to be checked afterwards
   // (data/shared_index.h).
   bool optimistic = false;
-  // A view of the journal's first bytes, and how many the file held.
+  // A view of the journal's first bytes (null: reads go to the file), and
+  // how many bytes the file held when last asked.
   std::unique_ptr<FileMapping> view;
   std::uint64_t view_valid = 0;
   bool open() const { return file != nullptr; }
@@ -64,33 +60,35 @@ struct IndexJournal {
 // The journal's name for an index file name, as a temporary.
 TextValue JournalName(Runtime& rt, TextValue index_name);
 
-// Opens (creating it when missing and `writable`) the journal of
-// `index_name`.  A journal that cannot be opened for writing is opened
-// read-only; 0, or 131 when it cannot be opened at all.
+// Opens (creating it when missing) the journal of `index_name`; a
+// read-only open that cannot create it opens it read-only.  0, or 131
+// when it cannot be opened (a writing open then has no journal).
 [[nodiscard]] Code OpenJournal(Runtime& rt, TextValue index_name, bool writable,
                                IndexJournal* journal);
 void CloseJournal(IndexJournal* journal);
 
 [[nodiscard]] Code LockJournal(IndexJournal* journal, FileLock kind);
 
-// The header (G = C = 0 for a journal shorter than its header); 0 or 130
-// for a read failure or a file that is not a journal.
-[[nodiscard]] Code ReadJournalHeader(IndexJournal& journal, JournalHeader* header);
-// The record numbers of slots [from, to); a slot that holds 0 ends the
-// list early.  0 or 130.
+// The generation (0 for a journal shorter than its header); 0 or 130 for
+// a read failure or a file that is not a journal.
+[[nodiscard]] Code ReadJournalGeneration(IndexJournal& journal, std::uint32_t* generation);
+// The record numbers of the entries from slot `from` to the first empty
+// slot.  0 or 130.
 [[nodiscard]] Code ReadJournalEntries(IndexJournal& journal, std::uint32_t from,
-                                      std::uint32_t to, std::vector<std::uint32_t>* records);
-// Writes record r into slot `slot` and clears the slot after it.
+                                      std::vector<std::uint32_t>* records);
+// True when slot `slot` is empty and the generation is `generation`, read
+// from the view without a system call where it covers them; false also
+// when that cannot be told.
+bool JournalUnchanged(IndexJournal& journal, std::uint32_t generation, std::uint32_t slot);
+// Writes record r into slot `slot` and empties the slot after it.  0 or 137.
 [[nodiscard]] Code NoteJournalEntry(IndexJournal& journal, std::uint32_t slot, std::uint32_t r);
-// Writes 0 into slot `slot` (a note taken back).
+// Empties slot `slot` (a note taken back).
 [[nodiscard]] Code ClearJournalEntry(IndexJournal& journal, std::uint32_t slot);
-// Commits the entries below `count` in generation `generation`.
-[[nodiscard]] Code CommitJournal(IndexJournal& journal, std::uint32_t generation,
-                                 std::uint32_t count);
+// Starts generation `generation` with no entries.  0 or 130.
+[[nodiscard]] Code StartJournalGeneration(IndexJournal& journal, std::uint32_t generation);
 
 // Reads the whole journal of `index_name` without locking or creating
-// it: the record numbers of its committed and pending entries.  False
-// when there is no journal.
+// it: the record numbers of its entries.  False when there is no journal.
 bool ReadJournalFile(Runtime& rt, TextValue index_name, std::vector<std::uint32_t>* records);
 
 }  // namespace vendalo

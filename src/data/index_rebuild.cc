@@ -92,9 +92,9 @@ Code RebuildIndex(Runtime& rt, std::uint16_t f, RebuildReport* report) {
   Code c = Rebuild(rt, f, data_name, index_name, report);
   if (c == rc::kOk && shared) {
     // The journal's changes are all in the new index: a new generation.
-    JournalHeader header;
-    if (ReadJournalHeader(journal, &header) != rc::kOk) header = JournalHeader();
-    if (CommitJournal(journal, header.generation + 1, 0) != rc::kOk) c = rc::kDiskIo;
+    std::uint32_t generation = 0;
+    if (ReadJournalGeneration(journal, &generation) != rc::kOk) generation = 0;
+    if (StartJournalGeneration(journal, generation + 1) != rc::kOk) c = rc::kDiskIo;
   }
   CloseJournal(&journal);  // gives the lock back
   return mark.Release(c);

@@ -48,6 +48,7 @@ void ForgetOpen(OpenFiles::Slot* slot) {
   slot->seen_hash = 0;
   slot->data_view.reset();
   slot->data_view_valid = 0;
+  slot->data_size_seen = 0;
 }
 
 // Closes what an open made so far and forgets it; writes nothing.
@@ -241,7 +242,7 @@ Code OpenDataFile(Runtime& rt, std::uint16_t f, std::uint8_t mode) {
       if (slot->journal.open()) {
         // Loads the index under the journal's lock and replays the
         // journal: what killed programs left behind is recovered here.
-        AccessScope access(rt, f, slot, Access::kRecover);
+        AccessScope access(rt, f, slot, Access::kRead);
         c = access.code();
         if (c == rc::kOk && !slot->index.loaded()) c = rc::kDiskIo;
         // An index of the right shape may still belong to another data

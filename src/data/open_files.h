@@ -71,6 +71,8 @@ class OpenFiles final : public RuntimeStore {
     // read the file), and how much of it the file held when last asked.
     std::unique_ptr<FileMapping> data_view;
     std::uint64_t data_view_valid = 0;
+    // The largest size this program saw the data file have.
+    std::uint64_t data_size_seen = 0;
     TextValue data_file() const { return TextValue(data_name, data_name_len); }
     TextValue index_file() const { return TextValue(index_name, index_name_len); }
   };

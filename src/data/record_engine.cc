@@ -12,6 +12,7 @@
 #include "data/dictionary.h"
 #include "data/index_file.h"
 #include "data/open_files.h"
+#include "data/record_access.h"
 #include "data/record_buffer.h"
 #include "data/shared_index.h"
 #include "data/stream_table.h"
@@ -21,165 +22,25 @@ namespace vendalo {
 
 namespace {
 
-// An open file as the operations below use it.
-struct OpenFile {
-  std::uint16_t f = 0;
-  OpenFiles::Slot* slot = nullptr;
-  std::uint16_t length = 0;  // record length
-  FileIndex& index() const { return slot->index; }
-  ControlRecord& control() const { return slot->control; }
-};
+using namespace engine;
 
-Code Use(Runtime& rt, std::uint16_t f, bool need_index, OpenFile* out) {
-  out->f = f == 0 ? CurrentFile(rt) : f;
-  out->slot = FileSlot(rt, out->f);
-  if (!out->slot) return rc::kDataOutBound;
-  if (out->slot->control.mode == 0 || out->slot->control.data_stream == kNoStream)
-    return rc::kFileNotInit;
-  out->length = RecordLength(rt, out->f);
-  if (out->length == 0) return rc::kFileNotInit;
-  if (need_index && !out->slot->index.loaded()) return rc::kIndexCmdError;
-  return rc::kOk;
-}
-
-// Makes the data view cover byte `end` when the file holds it: the view
-// is made (again, twice as big) only when it is too small, and the file's
-// size is asked only when `end` lies beyond what it held before.
-bool ViewCovers(Runtime& rt, const OpenFile& of, std::uint64_t end) {
+// Data files only grow while programs follow the journal's rules: one that
+// is shorter than this program saw it was cut by another program, and the
+// index names records it no longer has.  Writes are then refused (130,
+// recorded under DataFile with the data file's name), so nothing is
+// written on the strength of that index.
+Code RefuseWhenCut(Runtime& rt, const OpenFile& of, std::uint32_t* data_size = nullptr) {
+  std::uint32_t size = 0;
+  if (!DataStreamSize(rt, of.control().data_stream, &size)) return rc::kDiskReadError;
+  if (data_size) *data_size = size;
   OpenFiles::Slot& slot = *of.slot;
-  if (slot.data_view && end <= slot.data_view_valid) return true;
-  std::uint32_t size = 0;
-  if (!DataStreamSize(rt, of.control().data_stream, &size) || end > size) return false;
-  if (slot.data_view && size <= slot.data_view->size()) {
-    slot.data_view_valid = size;
-    return true;
-  }
-  File* file = rt.store<StreamTable>().file(of.control().data_stream);
-  std::uint64_t room = slot.data_view ? 2 * slot.data_view->size() : 1u << 20;
-  while (room < size) room *= 2;
-  slot.data_view.reset();
-  slot.data_view_valid = 0;
-  if (!file || file->Map(room, &slot.data_view) != perr::kOk) return false;
-  slot.data_view_valid = size;
-  return true;
-}
-
-// Reads record r into `into` (length bytes); 0 or 136.  Records come from
-// the data view where there is one (memory speed; another program's
-// writes show at once), else from the file.
-Code ReadRaw(Runtime& rt, const OpenFile& of, std::uint32_t r, char* into) {
-  std::uint64_t pos = static_cast<std::uint64_t>(r) * of.length;
-  if (pos + of.length > 0xFFFFFFFFull) return rc::kDiskReadError;
-  if (ViewCovers(rt, of, pos + of.length)) {
-    if (of.slot->data_view->Copy(pos, into, of.length)) return rc::kOk;
-    of.slot->data_view_valid = 0;  // the file became shorter: ask its size again
-  }
-  std::uint32_t got = 0;
-  ReadDataAt(rt, of.control().data_stream, static_cast<std::uint32_t>(pos), into, of.length, &got);
-  return got == of.length ? rc::kOk : rc::kDiskReadError;
-}
-
-Code WriteRaw(Runtime& rt, const OpenFile& of, std::uint32_t r, const char* from) {
-  std::uint64_t pos = static_cast<std::uint64_t>(r) * of.length;
-  if (pos + of.length <= 0xFFFFFFFFull &&
-      WriteDataAt(rt, of.control().data_stream, static_cast<std::uint32_t>(pos), from, of.length))
-    return rc::kOk;
-  return RecordError(rt, 1, module::kDataFile, rc::kDiskWriteError, rc::kDiskWriteError);
-}
-
-// Records in the data file, whole ones only (floor) or counting a partial
-// last one (ceil); false when the size cannot be had.
-bool RecordsIn(Runtime& rt, const OpenFile& of, bool count_partial, std::uint32_t* records) {
-  std::uint32_t size = 0;
-  if (!DataStreamSize(rt, of.control().data_stream, &size)) return false;
-  *records = size / of.length + (count_partial && size % of.length ? 1 : 0);
-  return true;
-}
-
-// Compares a key text with the key values of records read from the data
-// file.  The scratch buffers are temporaries above the caller's mark.
-class KeyProbe {
- public:
-  KeyProbe(Runtime& rt, const OpenFile& of, const KeyDescriptor& key, TextValue text)
-      : rt_(rt), of_(of), key_(key), text_(text) {
-    TextValue r = rt.results().PushBytes(of.length, ' ');
-    record_ = r.present() ? rt.results().TopData() : nullptr;
-    TextValue k = rt.results().PushBytes(key.total_length(), ' ');
-    keybuf_ = k.present() ? rt.results().TopData() : nullptr;
-  }
-  bool usable() const { return record_ && keybuf_; }
-
-  // *cmp: <0, 0 or >0 as the text is below, equal to (over its length) or
-  // above record r's key value.  0 or 136.
-  Code Compare(std::uint32_t r, int* cmp) {
-    if (Code c = ReadRaw(rt_, of_, r, record_)) return c;
-    std::uint16_t n = CutKeyValue(key_, TextValue(record_, of_.length), keybuf_);
-    std::uint16_t common = text_.size() < n ? text_.size() : n;
-    int d = common ? std::memcmp(text_.data(), keybuf_, common) : 0;
-    if (d == 0 && text_.size() > n) d = 1;  // the key value is shorter than the text
-    *cmp = d;
+  if (size >= slot.data_size_seen) {
+    slot.data_size_seen = size;
     return rc::kOk;
   }
-
-  // The first place in list[0..count) whose key is not below the text
-  // (upper = false), or is above it (upper = true).
-  Code Bound(const std::uint32_t* list, std::uint32_t count, bool upper, std::uint32_t* place) {
-    std::uint32_t low = 0, high = count;
-    while (low < high) {
-      std::uint32_t middle = low + (high - low) / 2;
-      int cmp = 0;
-      if (Code c = Compare(list[middle], &cmp)) return c;
-      if (cmp > 0 || (upper && cmp == 0)) {
-        low = middle + 1;
-      } else {
-        high = middle;
-      }
-    }
-    *place = low;
-    return rc::kOk;
-  }
-
- private:
-  Runtime& rt_;
-  const OpenFile& of_;
-  const KeyDescriptor& key_;
-  TextValue text_;
-  char* record_ = nullptr;
-  char* keybuf_ = nullptr;
-};
-
-// Finds record r in key list k whose key value (as it stands in the data
-// file) is `value`: the equal run is located by bisection and scanned for
-// r; when r is not in it (the value was not r's), the whole list is
-// walked.  *place = count when r is not in the list at all.
-Code LocateEntry(Runtime& rt, const OpenFile& of, std::uint16_t k, std::uint32_t count,
-                 const KeyDescriptor& key, TextValue value, std::uint32_t r,
-                 std::uint32_t* place) {
-  ResultMark mark(rt.results());
-  KeyProbe probe(rt, of, key, value);
-  if (!probe.usable()) return mark.Release(rc::kOutOfMemory);
-  const std::uint32_t* list = of.index().key_list(k);
-  std::uint32_t first = 0, end = 0;
-  if (Code c = probe.Bound(list, count, false, &first)) return mark.Release(c);
-  if (Code c = probe.Bound(list, count, true, &end)) return mark.Release(c);
-  for (std::uint32_t i = first; i < end; ++i) {
-    if (list[i] == r) {
-      *place = i;
-      return mark.Release(rc::kOk);
-    }
-  }
-  *place = FindEntry(of.index(), k, count, r);
-  return mark.Release(rc::kOk);
-}
-
-// Where a record with key value `value` goes in key list k: after the last
-// equal entry.
-Code PlaceFor(Runtime& rt, const OpenFile& of, std::uint16_t k, std::uint32_t count,
-              const KeyDescriptor& key, TextValue value, std::uint32_t* place) {
-  ResultMark mark(rt.results());
-  KeyProbe probe(rt, of, key, value);
-  if (!probe.usable()) return mark.Release(rc::kOutOfMemory);
-  return mark.Release(probe.Bound(of.index().key_list(k), count, true, place));
+  (void)RecordError(rt, 1, module::kDataFile, rc::kDiskIo, rc::kDiskIo);
+  (void)SetErrorDetail(rt, rc::kDiskIo, slot.data_file());
+  return rc::kDiskIo;
 }
 
 // Gives a full list more room: the index is written (which also folds
@@ -191,13 +52,18 @@ Code MakeRoom(Runtime& rt, const OpenFile& of, bool keys) {
                    keys ? index.free_room : RoomAfter(index.free_room, index.f));
 }
 
-// 64-bit FNV-1a of a record image.
+// A 64-bit hash of a record image, eight bytes at a step (every read by
+// navigation takes one, so it must cost little).
 std::uint64_t RecordHash(const char* p, std::uint16_t n) {
-  std::uint64_t h = 14695981039346656037ull;
-  for (std::uint16_t i = 0; i < n; ++i) {
-    h ^= static_cast<unsigned char>(p[i]);
-    h *= 1099511628211ull;
+  std::uint64_t h = 14695981039346656037ull ^ n;
+  std::uint16_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p + i, 8);
+    h = (h ^ w) * 0x9E3779B97F4A7C15ull;
+    h ^= h >> 29;
   }
+  for (; i < n; ++i) h = (h ^ static_cast<unsigned char>(p[i])) * 1099511628211ull;
   return h;
 }
 
@@ -215,14 +81,6 @@ bool ChangedElsewhere(Runtime& rt, const OpenFile& of, std::uint32_t r, const ch
   TextValue saved = RecordView(rt, of.f, half::kSaved);
   if (saved.size() == of.length && std::memcmp(saved.data(), disk, of.length) == 0) return false;
   return !(of.slot->seen_record == r && of.slot->seen_hash == RecordHash(disk, of.length));
-}
-
-// The key value of `record` for key k, as a temporary.
-TextValue KeyOf(Runtime& rt, const KeyDescriptor& key, TextValue record) {
-  TextValue slot = rt.results().PushBytes(key.total_length(), ' ');
-  if (slot.missing()) return slot;
-  char* p = rt.results().TopData();
-  return TextValue(p, CutKeyValue(key, record, p));
 }
 
 // Both halves from one record image.
@@ -309,6 +167,7 @@ Code FindBody(Runtime& rt, std::uint16_t f, std::uint16_t k, TextValue text, std
   if (!KeyValid(of, k)) return rc::kDataOutBound;
   AccessScope access(rt, of.f, of.slot, Access::kRead);
   if (access.code()) return access.code();
+  if (!of.index().loaded()) return rc::kIndexCmdError;
   of.slot->lost_record = kNoRecord;
   ResultMark mark(rt.results());
   // The text may be a view of the record buffer, which the reads change.
@@ -499,6 +358,10 @@ SearchResult SearchBody(Runtime& rt, std::uint16_t f, std::uint16_t k, TextValue
   if ((out.code = Use(rt, f, true, &of)) != rc::kOk) return out;
   AccessScope access(rt, of.f, of.slot, Access::kRead);
   if ((out.code = access.code()) != rc::kOk) return out;
+  if (!of.index().loaded()) {
+    out.code = rc::kIndexCmdError;
+    return out;
+  }
   ResultMark mark(rt.results());
   TextValue sought = rt.results().PushCopy(text);
   if (sought.missing()) {
@@ -528,6 +391,8 @@ Code InsertRecord(Runtime& rt, std::uint16_t f) {
   AccessScope access(rt, of.f, of.slot, Access::kWrite);
   if (access.code()) return access.code();
   if (!of.index().loaded()) return rc::kIndexCmdError;
+  std::uint32_t data_size = 0;
+  if (Code c = RefuseWhenCut(rt, of, &data_size)) return c;
   of.slot->lost_record = kNoRecord;
   FileIndex& index = of.index();
   ResultMark mark(rt.results());
@@ -563,10 +428,11 @@ Code InsertRecord(Runtime& rt, std::uint16_t f) {
   if (index.n >= index.key_room || index.n == 0xFFFFFFFE) {
     if (Code c = MakeRoom(rt, of, true)) return mark.Release(c);
   }
-  if (!reused && !RecordsIn(rt, of, true, &r)) {
+  if (!reused) {
     // A new record goes after everything in the data file (also after
-    // records that a crashed run wrote but never indexed).
-    return mark.Release(rc::kDiskReadError);
+    // records that a crashed run wrote but never indexed, and after a
+    // partial last record).
+    r = data_size / of.length + (data_size % of.length ? 1 : 0);
   }
   if (Code c = NoteChange(rt, of.slot, r)) return mark.Release(c);
 
@@ -634,6 +500,7 @@ Code SaveRecordChanges(Runtime& rt, std::uint16_t f) {
   AccessScope access(rt, of.f, of.slot, Access::kWrite);
   if (access.code()) return access.code();
   if (!of.index().loaded()) return rc::kIndexCmdError;
+  if (Code c = RefuseWhenCut(rt, of)) return c;
   if (of.slot->lost_record != kNoRecord) return recstat::kConcurrentChange;
   std::uint32_t r = CurrentRecordNumber(rt, of.f);
   if (r == kNoRecord) return recstat::kEndOfFile;
@@ -716,6 +583,7 @@ Code DeleteRecord(Runtime& rt, std::uint16_t f, std::uint16_t flags) {
   AccessScope access(rt, of.f, of.slot, Access::kWrite);
   if (access.code()) return access.code();
   if (!of.index().loaded()) return rc::kIndexCmdError;
+  if (Code c = RefuseWhenCut(rt, of)) return c;
   if (of.slot->lost_record != kNoRecord) return recstat::kConcurrentChange;
   FileIndex& index = of.index();
   if (index.f >= index.free_room || index.f == 0xFFFFFFFE) {
@@ -786,155 +654,6 @@ Code DeleteRecord(Runtime& rt, std::uint16_t f, std::uint16_t flags) {
   if (index.position >= index.n && index.n > 0) index.position = index.n - 1;
   if (flags & navflag::kReadNear)
     return mark.Release(Find(rt, of.f, current_key, noted, navflag::kReadNear));
-  return mark.Release(rc::kOk);
-}
-
-Code ReplayRecords(Runtime& rt, std::uint16_t f, const std::uint32_t* records,
-                   std::uint32_t count) {
-  // Also used while the file is being opened, before its mode is stored.
-  OpenFile of;
-  of.f = f;
-  of.slot = FileSlot(rt, f);
-  if (!of.slot) return rc::kDataOutBound;
-  of.length = RecordLength(rt, f);
-  if (of.length == 0 || of.slot->control.data_stream == kNoStream) return rc::kFileNotInit;
-  if (!of.slot->index.loaded()) return rc::kIndexCmdError;
-  FileIndex& index = of.index();
-  if (index.key_count > 0x100) return rc::kDataOutBound;
-  // The records once each, in the order of their last mention.
-  std::vector<std::uint32_t> order;
-  std::vector<std::uint32_t> touched(records, records + count);
-  std::sort(touched.begin(), touched.end());
-  touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
-  {
-    std::vector<std::uint32_t> taken;
-    for (std::uint32_t i = count; i > 0; --i) {
-      std::uint32_t r = records[i - 1];
-      auto at = std::lower_bound(taken.begin(), taken.end(), r);
-      if (at != taken.end() && *at == r) continue;
-      taken.insert(at, r);
-      order.push_back(r);
-    }
-    std::reverse(order.begin(), order.end());
-  }
-  auto is_touched = [&](std::uint32_t r) {
-    return std::binary_search(touched.begin(), touched.end(), r);
-  };
-  // A replay that moves nothing (the usual case for a note whose write
-  // failed) leaves the changed flag as it was.
-  auto fingerprint = [&index]() {
-    std::uint64_t h = 1469598103934665603ull ^ index.n ^ (static_cast<std::uint64_t>(index.f) << 32);
-    for (std::uint16_t k = 1; k <= index.key_count; ++k)
-      for (std::uint32_t i = 0; i < index.n; ++i) h = (h ^ index.key_list(k)[i]) * 1099511628211ull;
-    for (std::uint32_t i = 0; i < index.f; ++i) h = (h ^ index.free_list()[i]) * 1099511628211ull;
-    return h;
-  };
-  const bool was_changed = index.changed;
-  const std::uint64_t before = fingerprint();
-  // Out of every list first, so that the bisections below only meet
-  // records whose place agrees with the data file.
-  std::uint32_t live = index.n;
-  for (std::uint16_t k = 1; k <= index.key_count; ++k) {
-    std::uint32_t* list = index.key_list(k);
-    std::uint32_t kept = 0;
-    for (std::uint32_t i = 0; i < index.n; ++i)
-      if (!is_touched(list[i])) list[kept++] = list[i];
-    if (k == 1) live = kept;
-    if (kept != live) return rc::kDiskIo;  // the lists disagree: a damaged index
-  }
-  index.n = live;
-  {
-    std::uint32_t* list = index.free_list();
-    std::uint32_t kept = 0;
-    for (std::uint32_t i = 0; i < index.f; ++i)
-      if (!is_touched(list[i])) list[kept++] = list[i];
-    index.f = kept;
-  }
-  index.changed = true;
-
-  ResultMark mark(rt.results());
-  TextValue buf = rt.results().PushBytes(of.length, 255);
-  if (buf.missing()) return mark.Release(buf.code());
-  char* image = rt.results().TopData();
-  std::uint32_t whole = 0;
-  if (!RecordsIn(rt, of, false, &whole)) return mark.Release(rc::kDiskReadError);
-  for (std::uint32_t r : order) {
-    if (r >= whole) continue;
-    if (Code c = ReadRaw(rt, of, r, image)) return mark.Release(c);
-    if (image[0] == kDeletedMark) {
-      if (index.f >= index.free_room) {
-        if (Code c = GrowIndex(rt, &index, index.key_room, RoomAfter(index.free_room, index.f)))
-          return mark.Release(c);
-      }
-      index.free_list()[index.f++] = r;
-      continue;
-    }
-    if (index.n >= index.key_room) {
-      if (Code c = GrowIndex(rt, &index, RoomAfter(index.key_room, index.n), index.free_room))
-        return mark.Release(c);
-    }
-    TextValue record(image, of.length);
-    for (std::uint16_t k = 1; k <= index.key_count; ++k) {
-      KeyDescriptor key;
-      if (!GetKey(rt, of.f, k, &key)) return mark.Release(rc::kDataOutBound);
-      std::uint16_t m = rt.results().TakeMark();
-      TextValue value = KeyOf(rt, key, record);
-      std::uint32_t place = 0;
-      Code c = value.missing() ? value.code() : PlaceFor(rt, of, k, index.n, key, value, &place);
-      rt.results().ReleaseTo(m);
-      if (c) return mark.Release(c);
-      InsertEntry(&index, k, index.n, place, r);
-    }
-    ++index.n;
-  }
-  if (fingerprint() == before) index.changed = was_changed;
-  return mark.Release(rc::kOk);
-}
-
-Code CheckIndexSample(Runtime& rt, std::uint16_t f) {
-  constexpr std::uint32_t kSamples = 32;
-  OpenFile of;
-  of.f = f;
-  of.slot = FileSlot(rt, f);
-  if (!of.slot) return rc::kDataOutBound;
-  of.length = RecordLength(rt, f);
-  const FileIndex& index = of.slot->index;
-  if (of.length == 0 || !index.loaded()) return rc::kOk;
-  ResultMark mark(rt.results());
-  TextValue buf = rt.results().PushBytes(of.length, 255);
-  if (buf.missing()) return mark.Release(buf.code());
-  char* image = rt.results().TopData();
-  auto marked = [&](std::uint32_t r, bool* deleted) {
-    Code c = ReadRaw(rt, of, r, image);
-    *deleted = image[0] == kDeletedMark;
-    return c;
-  };
-  std::uint32_t step = index.f / kSamples + 1;
-  for (std::uint32_t i = 0; i < index.f; i += step) {
-    bool deleted = false;
-    if (Code c = marked(index.free_list()[i], &deleted)) return mark.Release(c);
-    if (!deleted) return mark.Release(rc::kDiskIo);
-  }
-  step = index.n / kSamples + 1;
-  for (std::uint16_t k = 1; k <= index.key_count; ++k) {
-    KeyDescriptor key;
-    if (!GetKey(rt, f, k, &key)) return mark.Release(rc::kDataOutBound);
-    const std::uint32_t* list = index.key_list(k);
-    for (std::uint32_t i = 0; i + 1 < index.n; i += step) {
-      bool deleted = false;
-      if (Code c = marked(list[i], &deleted)) return mark.Release(c);
-      if (deleted) return mark.Release(rc::kDiskIo);
-      std::uint16_t m = rt.results().TakeMark();
-      TextValue value = KeyOf(rt, key, TextValue(image, of.length));
-      if (value.missing()) return mark.Release(value.code());
-      KeyProbe probe(rt, of, key, value);
-      int cmp = 0;
-      Code c = probe.usable() ? probe.Compare(list[i + 1], &cmp) : rc::kOutOfMemory;
-      rt.results().ReleaseTo(m);
-      if (c) return mark.Release(c);
-      if (cmp > 0) return mark.Release(rc::kDiskIo);  // a key above its successor's
-    }
-  }
   return mark.Release(rc::kOk);
 }
 

@@ -8,10 +8,10 @@
 // to it sets its changed flag, and it is written back at close or commit.
 // Record data is written at once.
 //
-// Costs: a search reads about log2(N) records, one each, and caches
-// nothing, so another program sharing the file sees every record write at
-// once.  An insert or delete moves list entries in memory and writes one
-// record.
+// Costs: a search compares about log2(N) records, copied from a shared
+// view of the data file (read from the file where there is no view), so
+// another program's record writes show at once.  An insert or delete moves
+// list entries in memory and writes one record and two journal words.
 //
 // Consistency: an operation that fails (a short read or write) leaves the
 // in-memory index as it was before the operation, so a later close never
@@ -117,7 +117,9 @@ SearchResult Search(Runtime& rt, std::uint16_t f, std::uint16_t k, TextValue tex
 // holds it: a record marked deleted goes on the free list, a live one into
 // every key's list after the records with an equal key, and a number
 // beyond the data file nowhere.  Replaying a record that did not change
-// leaves the lists sorted as they were.  0, or 136 / 145 / 130.
+// leaves the lists sorted as they were.  0, or 136 / 145 / 130; after a
+// failure part-way the index is given back (not loaded), so that nothing
+// is saved from half-replayed lists and the next operation loads it again.
 [[nodiscard]] Code ReplayRecords(Runtime& rt, std::uint16_t f, const std::uint32_t* records,
                                  std::uint32_t count);
 

@@ -88,7 +88,9 @@ Code SavePhase(Runtime& rt, std::uint16_t operation, std::uint16_t f, TextValue 
     Code c = rc::kOk;
     if (kind == savebit::kInsert) c = InsertRecord(rt, f);
     if (kind == savebit::kSave) c = SaveRecordChanges(rt, f);
-    if (IsError(c)) return mark.Release(c);
+    // Another program's change stands: nothing of this record's updates
+    // may follow either.
+    if (IsError(c) || c == recstat::kConcurrentChange) return mark.Release(c);
     if (c == recstat::kRepeatedKey) result = c;
   }
 
@@ -100,7 +102,7 @@ Code SavePhase(Runtime& rt, std::uint16_t operation, std::uint16_t f, TextValue 
   }
   if (kind == savebit::kDelete) {
     Code c = DeleteRecord(rt, f, 0);
-    if (IsError(c)) return mark.Release(c);
+    if (IsError(c) || c == recstat::kConcurrentChange) return mark.Release(c);
   }
   if ((operation & savebit::kUndoUpdates) && updates_on && updates) {
     if (Code c = updates->Undo(rt, f, text); IsError(c)) return mark.Release(c);

@@ -56,9 +56,11 @@ RelationalUpdates* GetRelationalUpdates(Runtime& rt);
 //     0x1000) the updates are undone for the saved record.
 //  5. With 0x0100 (and not 0x1000), for a record that is not blank, the
 //     updates are applied.
-// The first error (128 and up) ends the phase and is returned.  Otherwise
-// the result is 0, 5, or the insert's 6 (the record was stored, its key
-// is repeated).
+// The first error (128 and up) ends the phase and is returned, and so
+// does status 7 of a save or delete (another program changed or deleted
+// the record: nothing was written and no update follows).  Otherwise the
+// result is 0, 5, or the insert's 6 (the record was stored, its key is
+// repeated).
 [[nodiscard]] Code SavePhase(Runtime& rt, std::uint16_t operation, std::uint16_t f,
                              TextValue update_numbers, TextValue blank_test);
 

@@ -1,7 +1,5 @@
 #include "data/shared_index.h"
 
-#include <atomic>
-#include <cstring>
 #include <vector>
 
 #include "core/error_record.h"
@@ -59,39 +57,29 @@ void FindAgain(OpenFiles::Slot* slot, std::uint32_t r) {
   if (index.position >= index.n) index.position = index.n ? index.n - 1 : 0;
 }
 
-Code Refresh(Runtime& rt, std::uint16_t f, OpenFiles::Slot* slot, Access access) {
+Code Refresh(Runtime& rt, std::uint16_t f, OpenFiles::Slot* slot) {
   IndexJournal& j = slot->journal;
   if (!slot->index.loaded() && slot->index.stream == kNoStream) return rc::kOk;  // no index
-  JournalHeader h;
-  if (ReadJournalHeader(j, &h) != rc::kOk) return rc::kDiskReadError;
+  std::uint32_t generation = 0;
+  if (ReadJournalGeneration(j, &generation) != rc::kOk) return rc::kDiskReadError;
   std::uint32_t current = CurrentEntry(*slot);
   bool moved = false;
-  if (h.generation != j.generation || h.count < j.applied || !slot->index.loaded()) {
+  if (generation != j.generation || !slot->index.loaded()) {
     std::uint32_t position = slot->index.position;
     if (Code c = ReloadIndex(rt, f, slot)) return c;
     slot->index.position = position;
-    j.generation = h.generation;
+    j.generation = generation;
     j.applied = 0;
     moved = true;
   }
-  bool pending = access != Access::kRead;
   std::vector<std::uint32_t> records;
-  if (h.count > j.applied || pending) {
-    if (ReadJournalEntries(j, j.applied, h.count + (pending ? 1 : 0), &records) != rc::kOk)
-      return rc::kDiskReadError;
-  }
-  if (records.size() > h.count - j.applied) {
-    // A program was stopped between noting a record and committing it.
-    if (access == Access::kWrite && j.writable) {
-      if (CommitJournal(j, h.generation, h.count + 1) == rc::kOk) ++h.count;
-    }
-  }
+  if (ReadJournalEntries(j, j.applied, &records) != rc::kOk) return rc::kDiskReadError;
   if (!records.empty()) {
     if (Code c = ReplayRecords(rt, f, records.data(), static_cast<std::uint32_t>(records.size())))
       return c;
+    j.applied += static_cast<std::uint32_t>(records.size());
     moved = true;
   }
-  j.applied = h.count;
   if (moved) FindAgain(slot, current);
   return rc::kOk;
 }
@@ -101,28 +89,7 @@ Code Refresh(Runtime& rt, std::uint16_t f, OpenFiles::Slot* slot, Access access)
 bool JournalQuiet(Runtime& rt, OpenFiles::Slot* slot) {
   IndexJournal& j = slot->journal;
   if (!j.open() || !slot->index.loaded()) return false;
-  std::atomic_thread_fence(std::memory_order_seq_cst);
-  const std::uint64_t end = kJournalHeaderBytes + 4ull * (j.applied + 1);
-  if (!j.view || end > j.view_valid) {
-    std::uint64_t size = 0;
-    if (j.file->Size(&size) != perr::kOk || end > size) return false;
-    if (!j.view || size > j.view->size()) {
-      j.view.reset();
-      std::uint64_t room = 1u << 16;
-      while (room < size) room *= 2;
-      if (j.file->Map(room, &j.view) != perr::kOk) return false;
-    }
-    j.view_valid = size;
-  }
-  unsigned char header[kJournalHeaderBytes], slot_word[4];
-  if (!j.view->Copy(0, header, sizeof header) ||
-      !j.view->Copy(end - 4, slot_word, sizeof slot_word)) {
-    j.view_valid = 0;
-    return false;
-  }
-  std::atomic_thread_fence(std::memory_order_seq_cst);
-  return ReadLe32(header + 4) == j.generation && ReadLe32(header + 8) == j.applied &&
-         ReadLe32(slot_word) == 0 && std::memcmp(header, "VIJ1", 4) == 0;
+  return JournalUnchanged(j, j.generation, j.applied);
 }
 
 Code BeginAccess(Runtime& rt, std::uint16_t f, OpenFiles::Slot* slot, Access access) {
@@ -132,7 +99,12 @@ Code BeginAccess(Runtime& rt, std::uint16_t f, OpenFiles::Slot* slot, Access acc
   if (j.depth++ > 0 && (j.held == FileLock::kExclusive || want == FileLock::kShared))
     return rc::kOk;
   if (Code c = LockJournal(&j, want)) return c;
-  return Refresh(rt, f, slot, access);
+  Code c = Refresh(rt, f, slot);
+  // A long journal is folded into the index file (a failure only leaves
+  // it long).
+  if (c == rc::kOk && access == Access::kWrite && j.writable && j.applied >= kJournalFoldAt)
+    (void)FoldJournal(rt, f, slot, false);
+  return c;
 }
 
 void EndAccess(OpenFiles::Slot* slot) {
@@ -157,10 +129,7 @@ void CancelChange(OpenFiles::Slot* slot) {
 
 void CommitChange(OpenFiles::Slot* slot) {
   IndexJournal& j = slot->journal;
-  if (!j.open() || !j.writable) return;
-  // A failed commit leaves the entry pending, which the next writer
-  // commits.
-  if (CommitJournal(j, j.generation, j.applied + 1) == rc::kOk) ++j.applied;
+  if (j.open() && j.writable) ++j.applied;
 }
 
 Code FoldJournal(Runtime& rt, std::uint16_t f, OpenFiles::Slot* slot, bool always) {
@@ -188,15 +157,12 @@ Code FoldJournal(Runtime& rt, std::uint16_t f, OpenFiles::Slot* slot, bool alway
   if (!j.open()) return rc::kOk;
   // The journal's entries are in the new index file now.  Should this
   // fail, the entries stay and are replayed once more, which is harmless.
-  if (CommitJournal(j, j.generation + 1, 0) == rc::kOk) {
+  if (StartJournalGeneration(j, j.generation + 1) == rc::kOk) {
     ++j.generation;
     j.applied = 0;
   }
   return rc::kOk;
 }
 
-bool JournalPending(const OpenFiles::Slot& slot) {
-  return slot.journal.open() && slot.journal.applied > 0;
-}
 
 }  // namespace vendalo

@@ -3,9 +3,9 @@
 // first brings the in-memory index up to date with what other programs
 // did: a new generation of the index file is loaded again, and the records
 // named by journal entries not yet applied are replayed.  A write notes
-// its record in the journal before it writes the record and commits the
-// note after, so that a program killed at any moment leaves a journal
-// from which the next program recovers everything
+// its record in the journal before it writes the record, so that a
+// program killed at any moment leaves a journal from which the next
+// program recovers everything
 // (docs/SHARED_DATA_FILES.md).
 //
 // Files without a journal (temporary files) are used as before, by one
@@ -22,9 +22,8 @@ namespace vendalo {
 class Runtime;
 
 enum class Access : std::uint8_t {
-  kRead,     // shared lock, committed entries
-  kWrite,    // exclusive lock; a pending entry left by a killed program is committed
-  kRecover,  // as kRead, but a pending entry is replayed too (at open)
+  kRead,   // shared lock
+  kWrite,  // exclusive lock
 };
 
 // Takes the lock (nested calls use the outer one, converting a shared lock
@@ -94,7 +93,5 @@ void CancelChange(OpenFiles::Slot* slot);
 // hold (another program truncated it).  With `always` the index is
 // written even when nothing changed.
 [[nodiscard]] Code FoldJournal(Runtime& rt, std::uint16_t f, OpenFiles::Slot* slot, bool always);
-// True when the journal holds changes that the index file lacks.
-bool JournalPending(const OpenFiles::Slot& slot);
 
 }  // namespace vendalo

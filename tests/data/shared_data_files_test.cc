@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "data/index_rebuild.h"
+#include "data/save_phase.h"
 #include "data_files_fixture.h"
 #include "shared_program.h"
 
@@ -104,6 +105,50 @@ TEST_F(SharedDataFiles, AChangeOverAnotherProgramsChangeIsRefused) {
   }
 }
 
+// Counts what the save phase asks of the relational updates.
+class CountingUpdates final : public RelationalUpdates {
+ public:
+  TextValue Collect(Runtime& rt, std::uint16_t, TextValue) override {
+    return rt.results().PushCopy("u"_tv);
+  }
+  Code Apply(Runtime&, std::uint16_t, TextValue) override {
+    ++applied;
+    return 0;
+  }
+  Code Undo(Runtime&, std::uint16_t, TextValue) override {
+    ++undone;
+    return 0;
+  }
+  TextValue Evaluate(Runtime& rt, std::uint16_t, TextValue) override {
+    return rt.results().PushCopy(""_tv);
+  }
+  int applied = 0, undone = 0;
+};
+
+TEST_F(SharedDataFiles, TheSavePhaseStopsAtAConcurrentChange) {
+  for (std::uint16_t operation : {std::uint16_t{savebit::kSave | savebit::kUndoUpdates |
+                                                savebit::kApplyUpdates},
+                                  std::uint16_t{savebit::kDelete | savebit::kUndoUpdates}}) {
+    SCOPED_TRACE(operation);
+    TempFolder folder;
+    PutSharedDictionary(folder);
+    SharedProgram a(folder.path()), b(folder.path());
+    ASSERT_LE(a.Open(), recstat::kEndOfFile);
+    ASSERT_LE(b.Open(), recstat::kEndOfFile);
+    CountingUpdates updates;
+    SetRelationalUpdates(a.rt(), &updates);
+    ASSERT_EQ(a.Insert("K001", "first"), 0);
+    ASSERT_EQ(a.Find("K001"), 0);
+    ASSERT_EQ(b.Change("K001", 2, "theirs"), 0);
+    ASSERT_EQ(SetField(a.rt(), kShared, 2, "ours"_tv), 0);
+    EXPECT_EQ(SavePhase(a.rt(), operation, kShared, "1"_tv, ""_tv), recstat::kConcurrentChange);
+    EXPECT_EQ(updates.applied + updates.undone, 0) << "no update for a refused save";
+    ASSERT_EQ(b.Find("K001"), 0);
+    EXPECT_EQ(b.Field(2), "theirs");
+    SetRelationalUpdates(a.rt(), nullptr);
+  }
+}
+
 TEST_F(SharedDataFiles, OneProgramSavingItsOwnRecordTwiceIsNoConflict) {
   auto a = Start();
   ASSERT_EQ(a->Insert("K001", "one"), 0);
@@ -113,6 +158,123 @@ TEST_F(SharedDataFiles, OneProgramSavingItsOwnRecordTwiceIsNoConflict) {
   ASSERT_EQ(DeleteRecord(a->rt(), kShared, 0), 0);
   EXPECT_EQ(a->Close(), 0);
   ExpectFile({});
+}
+
+// Two runtimes take turns at random inserts, key changes, field changes
+// and deletes, each through its own open of the file, against one model of
+// the records; both must see the model at every step.
+TEST_F(SharedDataFiles, TwoRuntimesAtRandomAgreeWithAModel) {
+  auto a = Start(), b = Start();
+  SharedProgram* programs[2] = {a.get(), b.get()};
+  std::map<std::string, std::string> model;
+  std::mt19937 rng(FuzzSeed(31));
+  const int rounds = FuzzRounds(600);
+  for (int i = 0; i < rounds; ++i) {
+    SharedProgram& p = *programs[rng() % 2];
+    // Codes of one width, so that no code is a prefix of another.
+    std::string code = "C" + std::to_string(100 + rng() % 40);
+    SCOPED_TRACE("step " + std::to_string(i) + " on " + code);
+    bool there = model.count(code) != 0;
+    switch (rng() % 4) {
+      case 0:
+        if (!there) {
+          ASSERT_EQ(p.Insert(code, "n" + std::to_string(i)), 0);
+          model[code] = "n" + std::to_string(i);
+        }
+        break;
+      case 1:  // a key change moves the record in key 1
+        if (there) {
+          std::string to = "C" + std::to_string(140 + rng() % 40);
+          if (model.count(to)) break;
+          ASSERT_EQ(p.Change(code, 1, to), 0);
+          model[to] = model[code];
+          model.erase(code);
+        }
+        break;
+      case 2:
+      {
+        Code c = p.Change(code, 2, "r" + std::to_string(i));
+        ASSERT_TRUE(there ? c == 0 : c == recstat::kNotFound || c == recstat::kEndOfFile) << c;
+      }
+        if (there) model[code] = "r" + std::to_string(i);
+        break;
+      default:
+        if (there) {
+          ASSERT_EQ(p.Delete(code), 0);
+          model.erase(code);
+        }
+        break;
+    }
+    if (i % 50 == 49) {
+      for (SharedProgram* q : programs) {
+        int total = 0;
+        ASSERT_EQ(q->Records(&total), model);
+        ASSERT_EQ(total, static_cast<int>(model.size()));
+      }
+    }
+  }
+  EXPECT_EQ(a->Close(), 0);
+  EXPECT_EQ(b->Close(), 0);
+  ExpectFile(model);
+}
+
+// Damaged input: clear codes, nothing written from a damaged index, no
+// crash, also for a data file that another program cut short while this
+// one has it open.
+TEST_F(SharedDataFiles, DamagedFilesGiveClearCodes) {
+  {
+    auto p = Start();
+    for (const char* code : {"K1", "K2", "K3", "K4"}) ASSERT_EQ(p->Insert(code, code), 0);
+    ASSERT_EQ(p->Close(), 0);
+  }
+  const std::string data = root.Get("My Documents/clients.FD");
+  const std::string index = root.Get("My Documents/clients.DIR");
+  const std::string swapped = index.substr(0, 8) + index.substr(12, 4) + index.substr(8, 4) +
+                              index.substr(16);  // key 1 out of order: another file's index
+  struct Case {
+    const char* name;
+    std::string data, index;
+    Code open;
+  };
+  for (const Case& c : {Case{"an index shorter than its header says", data, index.substr(0, 20),
+                             rc::kDiskIo},
+                        Case{"an index from another file", data, swapped, rc::kDiskIo},
+                        Case{"an index longer than the data file", data.substr(0, 64 * 2), index,
+                             rc::kDiskIo},
+                        Case{"a partial last record", data + "torn", index, 0}}) {
+    SCOPED_TRACE(c.name);
+    root.Put("My Documents/clients.FD", c.data);
+    root.Put("My Documents/clients.DIR", c.index);
+    root.Put("My Documents/clients.DIR.jnl", "");
+    SharedProgram p(root.path());
+    EXPECT_EQ(p.Open(), c.open);
+    if (c.open == 0) {
+      // The new record goes after the partial one.
+      ASSERT_EQ(p.Insert("K5", "five"), 0);
+      EXPECT_EQ(CurrentRecordNumber(p.rt(), kShared), 5u);
+      EXPECT_EQ(root.Get("My Documents/clients.FD").substr(64 * 4, 4), "torn")
+          << "the partial record stays where it was";
+      EXPECT_EQ(p.Close(), 0);
+    } else {
+      EXPECT_FALSE(IsFileOpen(p.rt(), kShared));
+      EXPECT_EQ(root.Get("My Documents/clients.DIR"), c.index) << "a damaged index is never written";
+    }
+  }
+
+  // Cut short while open: reads fail with 136, the close does not write an
+  // index that names records the file no longer has.
+  root.Put("My Documents/clients.FD", data);
+  root.Put("My Documents/clients.DIR", index);
+  auto p = Start();
+  ASSERT_EQ(p->Insert("K0", "zero"), 0);
+  const std::string before = root.Get("My Documents/clients.DIR");
+  std::filesystem::resize_file(root / "My Documents/clients.FD", 64);
+  EXPECT_EQ(Navigate(p->rt(), kShared, navflag::kBottom), rc::kDiskReadError);
+  EXPECT_EQ(p->Insert("K9", "nine"), rc::kDiskIo) << "no write on an index the file outgrew";
+  EXPECT_EQ(p->Close(), rc::kDiskIo);
+  EXPECT_EQ(root.Get("My Documents/clients.DIR"), before);
+  SharedProgram check(root.path());
+  EXPECT_NE(check.Faults(), "") << "check reports the lost records";
 }
 
 // Runs `body` in a child process, which ends with its result as exit
@@ -175,12 +337,40 @@ TEST_F(SharedDataFiles, WritersRunningAtOnceLoseNothing) {
   EXPECT_EQ(p.Field(3), std::to_string(kWriters * kIncrements)) << "no increment was lost";
 }
 
+// A program killed right after it reused a freed record: the next
+// program's insert must not write over that record, and nothing is lost.
+TEST_F(SharedDataFiles, AKilledProgramsReusedRecordIsNotWrittenOver) {
+  {
+    auto p = Start();
+    for (const char* code : {"A", "B", "C"}) ASSERT_EQ(p->Insert(code, code), 0);
+    ASSERT_EQ(p->Delete("B"), 0);
+    ASSERT_EQ(p->Close(), 0);
+  }
+  pid_t pid = Fork([&]() {
+    SharedProgram p(root.path());
+    if (!p.ready() || p.Open() > recstat::kEndOfFile || p.Insert("D", "D") != 0) return 1;
+    if (CurrentRecordNumber(p.rt(), kShared) != 1) return 2;  // B's freed record
+    kill(getpid(), SIGKILL);
+    return 3;
+  });
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  ASSERT_TRUE(WIFSIGNALED(status)) << status;
+  {
+    auto p = Start();
+    ASSERT_EQ(p->Insert("E", "E"), 0);
+    EXPECT_EQ(CurrentRecordNumber(p->rt(), kShared), 3u);
+    ASSERT_EQ(p->Close(), 0);
+  }
+  ExpectFile({{"A", "A"}, {"C", "C"}, {"D", "D"}, {"E", "E"}});
+}
+
 // Writers report each operation once it returned; they are killed at
 // random moments.  Everything reported is there (the one operation under
 // way may be there or not), the files check clean before and after the
 // next open, and a rebuild gives the same records.
 TEST_F(SharedDataFiles, KilledWritersLoseNothingTheyReported) {
-  constexpr int kWriters = 3, kRounds = 6;
+  const int kWriters = 3, kRounds = FuzzRounds(6);
   std::mt19937 rng(FuzzSeed(7));
   std::map<std::string, std::string> want;
   for (int round = 0; round < kRounds; ++round) {

@@ -147,6 +147,22 @@ TEST_F(FdCommandTest, UnlockRemovesALeftLockFile) {
   EXPECT_EQ(Run("unlock nothing"), "fd: no file 'nothing' in the dictionary\n<exit 1>");
 }
 
+TEST_F(FdCommandTest, CheckCountsJournaledRecordsAsPending) {
+  // Record 4 was written by a program that was stopped before the index
+  // file caught up; the journal names it, so the next open takes it in.
+  root.Put("My Documents/clients.FD", root.Get("My Documents/clients.FD") + Rec("C5", "echo"));
+  root.Put("My Documents/clients.DIR.jnl", "VIJ1" + Words({0, 0, 0, 5, 0}));
+  EXPECT_EQ(Run("check clients"),
+            "file 1 clients: 5 records in the data file; index present, N=3 F=1, 2 keys\n"
+            "note  1 records changed since the index file was written (in its journal); the next "
+            "open brings the index up to date\n"
+            "ok\n");
+  EXPECT_EQ(Run("dump clients"),
+            "file 1 clients: 4 records, 1 deleted, key 1\n"
+            "       1 C1  delta \n       0 C2  bravo \n       3 C4  alpha \n       4 C5  echo  \n"
+            "D      2 \\x1B3  x     \n");
+}
+
 TEST_F(FdCommandTest, RebuildRepairsWhatCheckFinds) {
   // A damaged index, and an index that belongs to another file: after the
   // rebuild both check clean, and the new index is the sound file's.

@@ -1,0 +1,104 @@
+// The record reads, record writes and key comparisons that the record
+// operations (data/record_engine.h) and the replay of other programs'
+// changes share.  For the data-file modules only.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+
+#include "core/result_code.h"
+#include "core/result_stack.h"
+#include "core/runtime.h"
+#include "core/text_value.h"
+#include "data/dictionary.h"
+#include "data/open_files.h"
+
+namespace vendalo::engine {
+
+// An open file as the operations below use it.
+struct OpenFile {
+  std::uint16_t f = 0;
+  OpenFiles::Slot* slot = nullptr;
+  std::uint16_t length = 0;  // record length
+  FileIndex& index() const { return slot->index; }
+  ControlRecord& control() const { return slot->control; }
+};
+
+// Resolves file f (0: the current file) and checks that it is open (and,
+// with need_index, that it has an index or can load it again).  0, 168,
+// 169 or 144.
+[[nodiscard]] Code Use(Runtime& rt, std::uint16_t f, bool need_index, OpenFile* out);
+// Reads record r into `into` (length bytes), from the data view where
+// there is one; 0 or 136.
+[[nodiscard]] Code ReadRaw(Runtime& rt, const OpenFile& of, std::uint32_t r, char* into);
+// Writes record r; 0 or 137 (recorded under DataFile).
+[[nodiscard]] Code WriteRaw(Runtime& rt, const OpenFile& of, std::uint32_t r, const char* from);
+// Records in the data file, whole ones only (floor) or counting a partial
+// last one (ceil); false when the size cannot be had.
+bool RecordsIn(Runtime& rt, const OpenFile& of, bool count_partial, std::uint32_t* records);
+
+// Compares a key text with the key values of records read from the data
+// file.  The scratch buffers are temporaries above the caller's mark.
+class KeyProbe {
+ public:
+  KeyProbe(Runtime& rt, const OpenFile& of, const KeyDescriptor& key, TextValue text)
+      : rt_(rt), of_(of), key_(key), text_(text) {
+    TextValue r = rt.results().PushBytes(of.length, ' ');
+    record_ = r.present() ? rt.results().TopData() : nullptr;
+    TextValue k = rt.results().PushBytes(key.total_length(), ' ');
+    keybuf_ = k.present() ? rt.results().TopData() : nullptr;
+  }
+  bool usable() const { return record_ && keybuf_; }
+
+  // *cmp: <0, 0 or >0 as the text is below, equal to (over its length) or
+  // above record r's key value.  0 or 136.
+  Code Compare(std::uint32_t r, int* cmp) {
+    if (Code c = ReadRaw(rt_, of_, r, record_)) return c;
+    std::uint16_t n = CutKeyValue(key_, TextValue(record_, of_.length), keybuf_);
+    std::uint16_t common = text_.size() < n ? text_.size() : n;
+    int d = common ? std::memcmp(text_.data(), keybuf_, common) : 0;
+    if (d == 0 && text_.size() > n) d = 1;  // the key value is shorter than the text
+    *cmp = d;
+    return rc::kOk;
+  }
+
+  // The first place in list[0..count) whose key is not below the text
+  // (upper = false), or is above it (upper = true).
+  Code Bound(const std::uint32_t* list, std::uint32_t count, bool upper, std::uint32_t* place) {
+    std::uint32_t low = 0, high = count;
+    while (low < high) {
+      std::uint32_t middle = low + (high - low) / 2;
+      int cmp = 0;
+      if (Code c = Compare(list[middle], &cmp)) return c;
+      if (cmp > 0 || (upper && cmp == 0)) {
+        low = middle + 1;
+      } else {
+        high = middle;
+      }
+    }
+    *place = low;
+    return rc::kOk;
+  }
+
+ private:
+  Runtime& rt_;
+  const OpenFile& of_;
+  const KeyDescriptor& key_;
+  TextValue text_;
+  char* record_ = nullptr;
+  char* keybuf_ = nullptr;
+};
+
+// Finds record r in key list k (of `count` entries) whose key value, as it
+// stands in the data file, is `value`; *place = count when r is not there.
+[[nodiscard]] Code LocateEntry(Runtime& rt, const OpenFile& of, std::uint16_t k,
+                               std::uint32_t count, const KeyDescriptor& key, TextValue value,
+                               std::uint32_t r, std::uint32_t* place);
+// Where a record with key value `value` goes in key list k: after the last
+// equal entry.
+[[nodiscard]] Code PlaceFor(Runtime& rt, const OpenFile& of, std::uint16_t k, std::uint32_t count,
+                            const KeyDescriptor& key, TextValue value, std::uint32_t* place);
+// The key value of `record` for key k, as a temporary.
+TextValue KeyOf(Runtime& rt, const KeyDescriptor& key, TextValue record);
+
+}  // namespace vendalo::engine
