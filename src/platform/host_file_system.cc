@@ -15,9 +15,9 @@
 #include <random>
 
 #include "platform/device_names.h"
+#include "platform/host_mapping.h"
 #include "platform/root_walk.h"
 #include "platform/unique_fd.h"
-#include "platform/host_mapping.h"
 
 namespace vendalo {
 

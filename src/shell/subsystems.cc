@@ -9,12 +9,15 @@
 #include "lang/builtin_table.h"
 #include "lang/builtins_data.h"
 #include "lang/variable_store.h"
+#include "programs/help_program.h"
 #include "programs/program_runner.h"
+#include "programs/program_types.h"
 #include "screen/bracket_substitution.h"
 #include "screen/screen_links.h"
 #include "screen/screen_record.h"
 #include "screen/window_records.h"
 #include "script/script_loader.h"
+#include "shell/maintenance_program.h"
 
 namespace vendalo {
 
@@ -26,6 +29,8 @@ Code StartSubsystems(Runtime& rt) {
   RegisterBracketSubstitution(rt);
   RegisterScreens(rt);
   LinkSnapshotsToScripts(rt);
+  RegisterProgram(rt, program_type::kHelp, &HelpProgram);
+  RegisterProgram(rt, program_type::kReorg, &ReorgProgram);
   return rc::kOk;
 }
 

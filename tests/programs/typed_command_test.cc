@@ -131,7 +131,8 @@ TEST_F(ProgramDispatch, TypesWithoutAProgramHereAreProcessNotDefined) {
 }
 
 TEST_F(ProgramDispatch, ProgramsBuiltElsewhereAnswerUntilTheyAreRegistered) {
-  for (const char* name : {"MantMain", "MantMovs", "Report", "Reorg", "Help"}) {
+  // (Help and Reorg are registered at start-up: tests/programs/help_test.cc.)
+  for (const char* name : {"MantMain", "MantMovs", "Report"}) {
     EXPECT_EQ(Run((std::string(name) + " X").c_str()), rc::kBadInputData) << name;
     EXPECT_EQ(Detail(), "Process not defined (" + std::string(name) + ")");
   }

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "platform/temp_folder.h"
@@ -95,7 +96,32 @@ TEST(VendaloMenuRun, AnEntryWithoutItsProgramSaysSoAndTheMenuStays) {
   EXPECT_TRUE(Shows(box, "BADINPUTDATA")) << box;
   EXPECT_TRUE(Shows(box, "Process not defined (MantMovs)")) << box;
   EXPECT_TRUE(Shows(tmp.Get("after.txt"), "Customers")) << tmp.Get("after.txt");
-  EXPECT_TRUE(Shows(tmp.Get("help.txt"), "Process not defined (Help)")) << "F1 asks for help";
+  // F1 shows the Sales menu's page of the help file.
+  const std::string help = tmp.Get("help.txt");
+  EXPECT_TRUE(Shows(help, "= Sales =") && Shows(help, "Orders: enter and change")) << help;
+}
+
+TEST(VendaloMenuRun, ReorgFromTheMaintenanceMenuReorganisesAndBacksUp) {
+  TempFolder tmp;
+  const std::string root = DemoCopy(tmp);
+  const std::string docs = root + "/My Documents/";
+  // Two records of items, the first marked deleted.
+  std::string record(54, ' ');  // the record length of items
+  std::filesystem::create_directories(docs);
+  {
+    std::ofstream(docs + "items.FD", std::ios::binary) << "\x1b" + record.substr(1) << "PEN" + record.substr(3);
+  }
+  // Maintenance, its first entry, Ok on the options form, OK on the box.
+  const std::string keys = "<Down> <Down> <Down> <Enter> <Enter> screen:" + (tmp / "form.txt") +
+                           " <Enter> screen:" + (tmp / "done.txt") + " answer:OK <Esc> <Esc>";
+  const Outcome r = Vendalo(tmp, root, "--keys \"" + keys + "\"");
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  const std::string form = tmp.Get("form.txt");
+  EXPECT_TRUE(Shows(form, "Reorg. Options") && Shows(form, "Backup: [x]")) << form;
+  EXPECT_TRUE(Shows(tmp.Get("done.txt"), "Process Completed Succesfully")) << tmp.Get("done.txt");
+  EXPECT_EQ(std::filesystem::file_size(docs + "items.FD"), record.size());
+  EXPECT_TRUE(std::filesystem::exists(root + "/Backup/Tevrin/Backups/items.FD"));
+  EXPECT_TRUE(std::filesystem::exists(docs + "items.DIR"));
 }
 
 TEST(VendaloMenuRun, TheDemoKeyScriptWalksTheMenusAndEndsCleanly) {
