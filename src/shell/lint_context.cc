@@ -1,0 +1,152 @@
+#include "shell/lint_context.h"
+
+#include "core/error_record.h"
+#include "core/result_stack.h"
+#include "core/runtime.h"
+#include "core/string_area.h"
+#include "data/dictionary.h"
+#include "data/field_reference.h"
+#include "data/line_reader.h"
+#include "lang/expression_prepare.h"
+#include "platform/file_system.h"
+#include "platform/latin1_utf8.h"
+
+namespace vendalo {
+
+namespace {
+
+constexpr std::uint16_t kWholeLines = 0;  // line filter: every line as it is
+constexpr std::size_t kDetailShown = 120;
+
+bool NameCharacter(unsigned char ch) {
+  return (ch >= '0' && ch <= '9') || (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') ||
+         ch == '_' || ch == '$' || ch == '#' || ch == '.' || ch > 127;
+}
+
+}  // namespace
+
+std::string Shown(std::string_view latin1) {
+  std::string out;
+  for (unsigned char ch : latin1) {
+    if (ch < 32 || ch == 127) {
+      static const char kHex[] = "0123456789ABCDEF";
+      out += "\\x";
+      out += kHex[ch >> 4];
+      out += kHex[ch & 15];
+    } else {
+      out += static_cast<char>(ch);
+    }
+  }
+  return Latin1ToUtf8(out);
+}
+
+std::vector<std::string> LintContext::FilesMatching(std::string_view pattern) {
+  std::vector<FileInfo> found;
+  std::vector<std::string> names;
+  FileSystem* files = rt_.platform().files;
+  if (!files || files->Find(app_folder_ + "\\" + std::string(pattern), &found)) return names;
+  for (const FileInfo& f : found)
+    if (!(f.attributes & file_attr::kDirectory)) names.push_back(f.name);
+  return names;
+}
+
+std::string LintContext::FileNamed(std::string_view name) {
+  std::vector<std::string> names = FilesMatching(name);
+  return names.empty() ? std::string() : names.front();
+}
+
+bool LintContext::ReadFileLines(std::string_view name, std::vector<std::string>* lines) {
+  StringArea& strings = rt_.strings();
+  lines->clear();
+  if (strings.Truncate(strlist::kLineQueue, 0)) return false;
+  const ErrorRecord before = rt_.error();
+  const std::string device_name = (app_folder_.empty() ? "" : app_folder_ + "\\") +
+                                  std::string(name);
+  const std::uint16_t count =
+      ReadLines(rt_, TextValue::Of(device_name), kWholeLines, 0);
+  rt_.error() = before;
+  if (count == 0xFFFF) {
+    (void)strings.Truncate(strlist::kLineQueue, 0);
+    return false;
+  }
+  for (std::uint16_t i = 0; i < count; ++i)
+    lines->push_back(strings.Get(strlist::kLineQueue, i).str());
+  (void)strings.Truncate(strlist::kLineQueue, 0);
+  report_.CountFile(device_name);
+  return true;
+}
+
+std::string LintContext::Detail() {
+  std::string detail = Shown(ErrorDetail(rt_).view());
+  // A detail may start with a line break (the compiler's do).
+  while (!detail.empty() && (detail[0] == '\\' || detail[0] == ' ')) {
+    if (detail.compare(0, 4, "\\x0D") == 0 || detail.compare(0, 4, "\\x0A") == 0) {
+      detail.erase(0, 4);
+    } else if (detail[0] == ' ') {
+      detail.erase(0, 1);
+    } else {
+      break;
+    }
+  }
+  if (detail.size() > kDetailShown) detail = detail.substr(0, kDetailShown) + "...";
+  return detail;
+}
+
+void LintContext::CheckExpression(std::string_view file, std::uint32_t line,
+                                  TextValue expression, std::string_view what) {
+  ResultMark mark(rt_.results());
+  DeleteErrorDetail(rt_);
+  TextValue prepared = PrepareExpression(rt_, expression);
+  if (prepared.missing()) {
+    const Code c = prepared.code();
+    std::string why = c == rc::kLoopFailure     ? "unbalanced parentheses"
+                      : c == rc::kSyntaxError   ? "misplaced blank"
+                                                : "cannot be prepared";
+    std::string shown = Shown(expression.view());
+    if (shown.size() > kDetailShown) shown = shown.substr(0, kDetailShown) + "...";
+    Problem(file, line, c, std::string(what) + ": " + why + " in '" + shown + "'");
+    return;
+  }
+  // Field references that name their file: FIELD{FILE}, outside quotes.
+  const std::string_view text = expression.view();
+  char quote = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char ch = text[i];
+    if (quote) {
+      if (ch == quote) quote = 0;
+      continue;
+    }
+    if (ch == '\'' || ch == '"') {
+      quote = ch;
+      continue;
+    }
+    if (ch != '{') continue;
+    const std::size_t close = text.find('}', i);
+    if (close == std::string_view::npos) break;
+    std::size_t start = i;
+    while (start > 0 && NameCharacter(static_cast<unsigned char>(text[start - 1]))) --start;
+    const std::string_view file_part = text.substr(i + 1, close - i - 1);
+    if (file_part.empty() || start == i) {
+      i = close;
+      continue;
+    }
+    const std::string_view reference = text.substr(start, close + 1 - start);
+    FieldRef ref;
+    DeleteErrorDetail(rt_);
+    if (Code c = ResolveFieldReference(rt_, TextValue::Of(reference), &ref)) {
+      Problem(file, line, c,
+              std::string(what) + ": " +
+                  (c == rc::kFileOutBound ? "no data file '" + Shown(file_part) + "'"
+                                          : "no field '" + Shown(text.substr(start, i - start)) +
+                                                "' in file " + Shown(file_part)) +
+                  " (" + Shown(reference) + ")");
+    } else if (ref.field && CheckFileField(rt_, ref.file, ref.field)) {
+      Problem(file, line, rc::kDataOutBound,
+              std::string(what) + ": file " + Shown(file_part) + " has no field " +
+                  std::to_string(ref.field) + " (" + Shown(reference) + ")");
+    }
+    i = close;
+  }
+}
+
+}  // namespace vendalo

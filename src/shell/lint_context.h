@@ -1,0 +1,91 @@
+// What the checks of a lint share: the runtime whose own readers load the
+// application, the report the problems go to, the application folder, and
+// what one check hands to another (the screens the menus open).
+//
+// The runtime's file system refuses every write (platform/
+// read_only_file_system.h), so no reader a check calls can change the
+// folder.  Checks never evaluate an expression: they prepare it (the
+// syntax checks of lang/expression_prepare.h) and resolve its field
+// references against the dictionary.
+#pragma once
+
+#include <cstdint>
+#include <set>
+#include <string>
+#include <string_view>
+#include <tuple>
+#include <utility>
+#include <vector>
+
+#include "core/result_code.h"
+#include "core/text_value.h"
+#include "shell/lint_report.h"
+
+namespace vendalo {
+
+class Runtime;
+
+class LintContext final {
+ public:
+  // `app_folder` is the device path of the application folder ("" the root).
+  LintContext(Runtime& rt, LintReport& report, std::string app_folder)
+      : rt_(rt), report_(report), app_folder_(std::move(app_folder)) {}
+
+  Runtime& rt() { return rt_; }
+  LintReport& report() { return report_; }
+
+  // The names (as spelt in the folder) of the application folder's files
+  // that match `pattern` ("*.PMT"), sorted.
+  std::vector<std::string> FilesMatching(std::string_view pattern);
+  // The spelling in the folder of the file `name` (letter case ignored);
+  // empty when there is none.
+  std::string FileNamed(std::string_view name);
+
+  // Every line of the file `name` through the runtime's line reader (which
+  // looks for it along the document folder).  False when it cannot be read.
+  bool ReadFileLines(std::string_view name, std::vector<std::string>* lines);
+
+  void Problem(std::string_view file, std::uint32_t line, Code code, std::string message) {
+    report_.Add(std::string(file), line, code, std::move(message));
+  }
+  // The error detail of the last failure, readable, clipped to one line.
+  std::string Detail();
+
+  // Prepares an expression (parentheses, blanks) and resolves the field
+  // references in it that name their file; each failure is a problem of
+  // `file`:`line` whose message starts with `what`.  Nothing is evaluated.
+  void CheckExpression(std::string_view file, std::uint32_t line, TextValue expression,
+                       std::string_view what);
+
+  // Screen definitions (name without extension, section) that menus and
+  // commands open, and the line that names each first.
+  struct ScreenUse {
+    std::string name;
+    std::uint16_t section = 0;
+    std::string from_file;
+    std::uint32_t from_line = 0;
+    bool operator<(const ScreenUse& o) const {
+      return std::tie(name, section) < std::tie(o.name, o.section);
+    }
+  };
+  std::set<ScreenUse>& screens() { return screens_; }
+
+ private:
+  Runtime& rt_;
+  LintReport& report_;
+  std::string app_folder_;
+  std::set<ScreenUse> screens_;
+};
+
+// A name as a person reads it in a message (control bytes escaped).
+std::string Shown(std::string_view latin1);
+
+// The checks of each kind of definition file.
+void LintDictionary(LintContext& cx, std::string_view prefix);
+void LintMenus(LintContext& cx);
+void LintScreens(LintContext& cx);
+void LintScripts(LintContext& cx);
+void LintCalculationFiles(LintContext& cx, std::string_view prefix);
+void LintMessageFiles(LintContext& cx);
+
+}  // namespace vendalo

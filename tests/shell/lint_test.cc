@@ -1,0 +1,215 @@
+// The linter on copies of the demo application with faults planted in
+// them, on the demo itself, on garbled applications, and the promise that
+// a lint leaves the folder as it found it.
+#include "shell/lint_application.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <map>
+#include <random>
+#include <string>
+
+#include "platform/temp_folder.h"
+
+namespace vendalo {
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::TempFolder;
+
+const std::string kDemo = std::string(VENDALO_SOURCE_DIR) + "/examples/vendalo";
+
+void CopyDemo(const TempFolder& to) {
+  for (const auto& e : fs::directory_iterator(kDemo))
+    if (e.is_regular_file()) fs::copy_file(e.path(), fs::path(to.path()) / e.path().filename());
+}
+
+LintReport Lint(const std::string& root, const std::string& app = "") {
+  LintReport report;
+  std::string error;
+  EXPECT_TRUE(LintApplication({root, app}, &report, &error)) << error;
+  return report;
+}
+
+std::string Lines(const LintReport& r) {
+  std::string out;
+  for (const LintProblem& p : r.problems()) out += LintReport::Format(p) + "\n";
+  return out;
+}
+
+// The line (from 1) of `file` that holds `text`; 0 when none does.
+std::uint32_t LineHolding(const TempFolder& app, const std::string& file, const std::string& text) {
+  const std::string data = app.Get(file);
+  std::uint32_t line = 1;
+  for (std::size_t at = 0; at < data.size();) {
+    const std::size_t end = data.find('\n', at);
+    if (data.substr(at, end - at).find(text) != std::string::npos) return line;
+    if (end == std::string::npos) break;
+    at = end + 1;
+    ++line;
+  }
+  return 0;
+}
+
+TEST(LintDemo, TheDemoIsClean) {
+  const LintReport r = Lint(kDemo);
+  EXPECT_TRUE(r.clean()) << Lines(r);
+  EXPECT_GT(r.files(), 5);
+}
+
+// One fault planted in a copy of the demo: `from` replaced by `to` in
+// `file` (or `file` written with `to` when `from` is empty); the lint must
+// report it on the line that holds `mark`, with `code`.
+struct PlantedFault {
+  const char* name;
+  const char* file;
+  const char* from;
+  const char* to;
+  const char* mark;
+  Code code;
+};
+void PrintTo(const PlantedFault& f, std::ostream* os) { *os << f.name; }
+
+class LintPlantedFault : public ::testing::TestWithParam<PlantedFault> {};
+
+TEST_P(LintPlantedFault, IsReportedWithItsFileAndLine) {
+  const PlantedFault& f = GetParam();
+  TempFolder app;
+  CopyDemo(app);
+  std::string data = std::string(f.from).empty() ? std::string() : app.Get(f.file);
+  if (std::string(f.from).empty()) {
+    data = f.to;
+  } else {
+    const std::size_t at = data.find(f.from);
+    ASSERT_NE(at, std::string::npos) << f.from << " is not in " << f.file;
+    data.replace(at, std::string(f.from).size(), f.to);
+  }
+  app.Put(f.file, data);
+  const std::uint32_t line = LineHolding(app, f.file, f.mark);
+  ASSERT_NE(line, 0u);
+  const LintReport r = Lint(app.path());
+  bool found = false;
+  for (const LintProblem& p : r.problems())
+    found = found || (p.file == f.file && p.line == line && p.code == f.code);
+  EXPECT_TRUE(found) << "expected " << f.file << ":" << line << ": " << f.code << "\ngot:\n"
+                     << Lines(r);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Demo, LintPlantedFault,
+    ::testing::Values(
+        PlantedFault{"MenuCommandOfUnknownType", "ORVIK-I.PMT", "MantMain ORCUST",
+                     "Mantmain ORCUST", "Mantmain", 163},
+        PlantedFault{"MenuNamingAMissingMenu", "ORVIK-I.PMT", "Help,Help",
+                     "Help,Help\n\tMore,Menu ORNOSUCH,1", "ORNOSUCH", 164},
+        PlantedFault{"MenuLevelSkipped", "ORVIK-I.PMT", "\tItems,MantMain ORITEM",
+                     "\t\t\tItems,MantMain ORITEM", "Items,", 163},
+        PlantedFault{"MaintenanceOfAMissingScreen", "ORVIK-I.PMT", "MantMain ORITEM",
+                     "MantMain ORNOITEM", "ORNOITEM", 164},
+        PlantedFault{"ScreenFieldNamingAMissingFileField", "ORCUST.PAN", "0110208010230A",
+                     "0110208010930A", "0110208010930A", 168},
+        PlantedFault{"ScreenFieldWiderThanItsFileField", "ORCUST.PAN", "0110208010230A",
+                     "0110208010240A", "0110208010240A", 168},
+        PlantedFault{"ScreenFieldPastTheGrid", "ORITEM.PAN", "0110209020230A",
+                     "0110255020230A", "0110255020230A", 168},
+        PlantedFault{"GarbledPanelLine", "ORITEM.PAN", "0110409020407N", "01104x9020407N",
+                     "01104x9020407N", 163},
+        PlantedFault{"OptionExpressionUnbalanced", "ORITEM.PPN", "_SCRF3#>=0", "(_SCRF3#>=0",
+                     "(_SCRF3#", 129},
+        PlantedFault{"UnknownOptionKeyword", "ORCUST.PPN", "HELP$=", "HALP$=", "HALP$", 163},
+        PlantedFault{"ScriptWithAnUnknownLabel", "ORTEST.PRC", "",
+                     "; a script\nx = 1\nGOTO nowhere\n:here\nEND\n", "GOTO", 147},
+        PlantedFault{"DictionaryKeyPastTheRecord", "ORDICC.DAT", "31<0001006>", "31<0001099>",
+                     "31<0001099>", 168},
+        PlantedFault{"DictionaryBadFieldWidth", "ORDICC.DAT", "01       020 ACITY",
+                     "01       a2x ACITY", "a2x ACITY", 163},
+        PlantedFault{"RelationNamingAMissingField", "ORREL.DAT", "CUST{3}", "CUSTX{3}",
+                     "CUSTX{3}", 147},
+        PlantedFault{"RelationNamingAMissingFile", "ORREL.DAT", "64:2R1K1", "64:9R1K1",
+                     "9R1K1", 161},
+        PlantedFault{"CalculationUnbalanced", "ORCLCUSR.DAT", "", "a=1\nb=(2+3\n", "b=", 129},
+        PlantedFault{"MessagesOutOfOrder", "KV_LANG_ES.MSJ", "", "0005 cinco\n0003 tres\n",
+                     "0003", 163}),
+    [](const ::testing::TestParamInfo<PlantedFault>& info) {
+      return std::string(info.param.name);
+    });
+
+// Every entry of a folder with its bytes and its last-write time.
+std::map<std::string, std::string> Snapshot(const std::string& root) {
+  std::map<std::string, std::string> out;
+  for (const auto& e : fs::recursive_directory_iterator(root)) {
+    std::string value = e.is_regular_file() ? "file " : "dir ";
+    if (e.is_regular_file()) {
+      std::ifstream in(e.path(), std::ios::binary);
+      value += std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    value += " @" + std::to_string(fs::last_write_time(e.path()).time_since_epoch().count());
+    out[fs::relative(e.path(), root).string()] = value;
+  }
+  return out;
+}
+
+TEST(LintDemo, LeavesTheFolderByteIdentical) {
+  TempFolder root;
+  TempFolder app;
+  CopyDemo(app);
+  // Scripts, calculation files and relations all read, faulty or not.
+  app.Put("ORTEST.PRC", "x = 1\nGOTO nowhere\n");
+  app.Put("ORCLCUSR.DAT", "a=1\nb=FILESEL('customers')\n");
+  const auto before = Snapshot(app.path());
+  const LintReport r = Lint(app.path());
+  EXPECT_FALSE(r.clean());
+  EXPECT_EQ(Snapshot(app.path()), before);
+  EXPECT_FALSE(app.Has("My Documents"));
+}
+
+TEST(LintDemo, FindsTheApplicationInAFolderOfTheRoot) {
+  TempFolder root;
+  fs::create_directories(root / "apps/demo");
+  for (const auto& e : fs::directory_iterator(kDemo))
+    if (e.is_regular_file()) fs::copy_file(e.path(), fs::path(root / "apps/demo") / e.path().filename());
+  root.Put("apps/demo/ORTEST.PRC", "GOTO nowhere\n");
+  const LintReport r = Lint(root.path(), "apps/demo");
+  ASSERT_EQ(r.problems().size(), 1u) << Lines(r);
+  EXPECT_EQ(r.problems()[0].file, "ORTEST.PRC");
+  EXPECT_EQ(r.problems()[0].line, 1u);
+}
+
+// Random damage to the demo's files: the lint must end, answer, and never
+// crash (the sanitizer build checks the memory).
+TEST(LintFuzz, GarbledApplicationsNeverBreakTheLinter) {
+  std::mt19937 rng(20261219);
+  const char kNasty[] = "\t{}()'\",;:=$#%<>\r\n\0\x1A\xFF" "0123456789";
+  std::vector<std::string> files;
+  for (const auto& e : fs::directory_iterator(kDemo))
+    if (e.is_regular_file() && e.path().extension() != ".md") files.push_back(e.path().filename());
+  for (int round = 0; round < 40; ++round) {
+    TempFolder app;
+    CopyDemo(app);
+    for (int edits = 0; edits < 6; ++edits) {
+      const std::string& file = files[rng() % files.size()];
+      std::string data = app.Get(file);
+      switch (rng() % 4) {
+        case 0:  // a byte changed
+          if (!data.empty()) data[rng() % data.size()] = kNasty[rng() % (sizeof kNasty - 1)];
+          break;
+        case 1:  // cut short
+          data.resize(data.empty() ? 0 : rng() % data.size());
+          break;
+        case 2:  // a run of one character
+          data.insert(data.empty() ? 0 : rng() % data.size(), std::string(rng() % 600, kNasty[rng() % (sizeof kNasty - 1)]));
+          break;
+        default:  // a line doubled
+          data += data.substr(0, data.find('\n') + 1);
+          break;
+      }
+      app.Put(file, data);
+    }
+    const LintReport r = Lint(app.path());
+    for (const LintProblem& p : r.problems()) EXPECT_FALSE(p.file.empty());
+  }
+}
+
+}  // namespace
+}  // namespace vendalo

@@ -1,0 +1,78 @@
+// The files of docs/GUIDE.md (examples/guide) run as the guide runs them:
+// lint, the dictionary, the data, the form, the menu.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "platform/temp_folder.h"
+#include "tool/run_command.h"
+
+namespace vendalo {
+namespace {
+
+using testing_support::RunCommandLine;
+using testing_support::TempFolder;
+
+const std::string kTool = VENDALO_TOOL_PATH;
+const std::string kVendalo = VENDALO_PATH;
+const std::string kGuide = std::string(VENDALO_SOURCE_DIR) + "/examples/guide";
+
+class GuideTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const auto& e : std::filesystem::directory_iterator(kGuide))
+      if (e.is_regular_file())
+        std::filesystem::copy_file(e.path(), std::filesystem::path(root.path()) / e.path().filename());
+  }
+  std::string Tool(const std::string& args) {
+    return RunCommandLine(kTool + " " + args + " 2>&1");
+  }
+  // The data of step 2, written by the guide's script.
+  std::string LoadData() {
+    return RunCommandLine(kGuide + "/load-data.sh " + kTool + " " + root.path() + " 2>&1");
+  }
+  TempFolder root;
+};
+
+TEST_F(GuideTest, LintIsClean) {
+  const std::string out = Tool("lint " + root.path());
+  EXPECT_NE(out.find("no problems"), std::string::npos) << out;
+  EXPECT_EQ(out.find("<exit"), std::string::npos) << out;
+}
+
+TEST_F(GuideTest, DictionaryLoadsAndTheDataKeepTheCounts) {
+  const std::string list = Tool("fd --root " + root.path() + " list OR");
+  EXPECT_NE(list.find("file 2 notes"), std::string::npos) << list;
+  EXPECT_NE(list.find("relations :1R1K1=CONTACT{2}"), std::string::npos) << list;
+  const std::string loaded = LoadData();
+  EXPECT_EQ(loaded.find("E "), std::string::npos) << loaded;
+  // The relational update counted the notes of each contact.
+  const std::string dump = Tool("fd --root " + root.path() + " dump contacts");
+  EXPECT_NE(dump.find("K01   Ana Ruiz                      600100200        2"), std::string::npos)
+      << dump;
+  EXPECT_NE(dump.find("K02   Luis Gil                      600300400        1"), std::string::npos)
+      << dump;
+  EXPECT_EQ(Tool("fd --root " + root.path() + " check notes").find("<exit"), std::string::npos);
+}
+
+TEST_F(GuideTest, TheFormTakesAContact) {
+  const std::string out =
+      Tool("form --root " + root.path() +
+           " --dict OR @ORCONT,1 --keys '\"K03\" <Tab> \"Eva Sanz\" <Tab> \"600500600\" <Tab> <Enter>'");
+  EXPECT_EQ(out, "N 0\nT 'K03','Eva Sanz','600500600','   '\nT \n");
+}
+
+TEST_F(GuideTest, TheMenuShowsHeadless) {
+  const std::string out = RunCommandLine("cd " + root.path() + " && " + kVendalo + " --root " +
+                                         root.path() + " --ui headless --keys guide.keys 2>&1");
+  EXPECT_EQ(out, "");
+  const std::string menu = root.Get("guide-1-menu.txt");
+  EXPECT_NE(menu.find("> Contacts <"), std::string::npos) << menu;
+  EXPECT_NE(menu.find("[  Notes   ]"), std::string::npos) << menu;
+  const std::string contacts = root.Get("guide-2-contacts.txt");
+  EXPECT_NE(contacts.find("Index search [PgDn/PgUp]"), std::string::npos) << contacts;
+  EXPECT_NE(contacts.find("Phone:"), std::string::npos) << contacts;
+}
+
+}  // namespace
+}  // namespace vendalo
