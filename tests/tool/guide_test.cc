@@ -70,7 +70,8 @@ TEST_F(GuideTest, TheMenuShowsHeadless) {
   EXPECT_NE(menu.find("> Contacts <"), std::string::npos) << menu;
   EXPECT_NE(menu.find("[  Notes   ]"), std::string::npos) << menu;
   const std::string contacts = root.Get("guide-2-contacts.txt");
-  EXPECT_NE(contacts.find("Index search [PgDn/PgUp]"), std::string::npos) << contacts;
+  EXPECT_NE(contacts.find("= Contacts ="), std::string::npos) << contacts;  // the window
+  EXPECT_NE(contacts.find("[New]"), std::string::npos) << contacts;         // its bar
   EXPECT_NE(contacts.find("Phone:"), std::string::npos) << contacts;
 }
 
