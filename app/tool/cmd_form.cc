@@ -31,6 +31,7 @@
 #include "screen/window_manager.h"
 #include "screen/window_records.h"
 #include "tool/tool.h"
+#include "tool/headless_session.h"
 #include "tool/tool_runtime.h"
 
 namespace vendalo::tool {
@@ -69,24 +70,9 @@ int RunForm(int argc, char** argv) {
     ++i;
   }
   if (specs != 1) return Usage();
-  KeyScript script;
-  if (ParseKeyScript(keys, script, error) != rc::kOk) {
-    std::fprintf(stderr, "form: bad key script: %s\n", error.c_str());
-    return 2;
-  }
-
-  MemoryWindowSystem ws;
-  HeadlessFrontEnd headless(ws, std::move(script));
-  if (!screen_file.empty()) headless.SetFinalScreenFile(screen_file);
-  headless.Attach();
-  ToolRuntime runtime;
-  if (int exit = runtime.Start(options, &error)) {
-    std::fprintf(stderr, "form: %s\n", error.c_str());
-    return exit;
-  }
-  Runtime& rt = runtime.rt();
-  rt.platform().windows = &ws;
-  (void)rt.store<WindowManager>().fonts().Push(&ws, 26, 9, 1, "System");
+  HeadlessSession session;
+  if (int exit = session.Start("form", options, keys, screen_file)) return exit;
+  Runtime& rt = session.rt();
   AcceptResult r;
   if (!spec.empty() && spec[0] == '@') {
     const std::string rest = spec.substr(1);
@@ -105,13 +91,7 @@ int RunForm(int argc, char** argv) {
   std::printf("T %s\n", Escape(r.values.view()).c_str());
   std::printf("T %s\n", Escape(r.condition.view()).c_str());
   std::fflush(stdout);
-  (void)headless.Finish();
-  for (const std::string& note : headless.notes()) std::fprintf(stderr, "form: %s\n", note.c_str());
-  (void)ReleaseWindowRecords(rt);
-  (void)ReleaseScreens(rt);
-  (void)CloseAllDataFiles(rt);
-  (void)ReleaseRecordLists(rt);
-  rt.platform().windows = nullptr;
+  (void)session.Finish();
   return r.code >= 128 ? 1 : 0;
 }
 

@@ -27,6 +27,7 @@
 #include "screen/window_manager.h"
 #include "screen/window_records.h"
 #include "tool/tool.h"
+#include "tool/headless_session.h"
 #include "tool/tool_runtime.h"
 
 namespace vendalo::tool {
@@ -83,24 +84,9 @@ int RunReportTool(int argc, char** argv) {
   std::string file;
   int section = 0;
   if (flags >= 0 && !DefinitionForm(command, &file, &section)) return Usage();
-  KeyScript script;
-  if (ParseKeyScript(keys, script, error) != rc::kOk) {
-    std::fprintf(stderr, "report: bad key script: %s\n", error.c_str());
-    return 2;
-  }
-
-  MemoryWindowSystem ws;
-  HeadlessFrontEnd headless(ws, std::move(script));
-  if (!screen_file.empty()) headless.SetFinalScreenFile(screen_file);
-  headless.Attach();
-  ToolRuntime runtime;
-  if (int exit = runtime.Start(options, &error)) {
-    std::fprintf(stderr, "report: %s\n", error.c_str());
-    return exit;
-  }
-  Runtime& rt = runtime.rt();
-  rt.platform().windows = &ws;
-  (void)rt.store<WindowManager>().fonts().Push(&ws, 26, 9, 1, "System");
+  HeadlessSession session;
+  if (int exit = session.Start("report", options, keys, screen_file)) return exit;
+  Runtime& rt = session.rt();
   // A window under the forms, as the menu that starts a report would be:
   // the limits form is shown again after every run, and a window stack
   // that ran empty would end the next form's loop at once.
@@ -124,13 +110,7 @@ int RunReportTool(int argc, char** argv) {
     std::printf("N %u\n", static_cast<unsigned>(c));
   }
   std::fflush(stdout);
-  (void)headless.Finish();
-  for (const std::string& note : headless.notes()) std::fprintf(stderr, "report: %s\n", note.c_str());
-  (void)ReleaseWindowRecords(rt);
-  (void)ReleaseScreens(rt);
-  if (Code closed = CloseAllDataFiles(rt); closed && c < 122) c = closed;
-  (void)ReleaseRecordLists(rt);
-  rt.platform().windows = nullptr;
+  if (Code closed = session.Finish(); closed && c < 122) c = closed;
   return c >= 128 ? 1 : 0;
 }
 

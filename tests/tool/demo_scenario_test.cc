@@ -24,17 +24,12 @@ std::string RunCommand(const std::string& cmd) {
   return testing_support::RunCommandLine(cmd + " 2>&1");
 }
 
-std::string Quoted(const std::string& s) {
-  std::string out = "'";
-  for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
+std::string Quoted(const std::string& s) { return testing_support::ShellQuoted(s); }
 
 class DemoScenario : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_EQ(RunCommand("bash " VENDALO_SOURCE_DIR "/examples/vendalo/seed/seed.sh " +
-                         Quoted(VENDALO_TOOL_PATH) + " " + Quoted(root.path())),
+    ASSERT_EQ(testing_support::SeedDemo(root.path()),
               "seed.sh: made the demo device in " + root.path() +
                   ": 3 customers, 5 items, 4 orders, 5 lines in My Documents (all sound)\n");
   }

@@ -14,11 +14,7 @@
 namespace vendalo {
 namespace {
 
-std::string Quoted(const std::string& s) {
-  std::string out = "'";
-  for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return out + "'";
-}
+std::string Quoted(const std::string& s) { return testing_support::ShellQuoted(s); }
 
 // The demo's orders of a customer (ORCUSTOR.PRT): title, heading, one line
 // per order of the customer and dates, the total of the amounts.
@@ -27,8 +23,7 @@ constexpr const char kHead[] = "ORDERS OF A CUSTOMER\r\n\r\nOrder  Date         
 class ReportCommand : public ::testing::Test {
  protected:
   void SetUp() override {
-    const std::string seeded = Run("bash " VENDALO_SOURCE_DIR "/examples/vendalo/seed/seed.sh " +
-                                   Quoted(VENDALO_TOOL_PATH) + " " + Quoted(root.path()));
+    const std::string seeded = testing_support::SeedDemo(root.path());
     ASSERT_NE(seeded.find("(all sound)"), std::string::npos) << seeded;
   }
   std::string Run(const std::string& cmd) { return testing_support::RunCommandLine(cmd + " 2>&1"); }

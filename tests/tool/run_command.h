@@ -22,4 +22,18 @@ inline std::string RunCommandLine(const std::string& cmd) {
   return out;
 }
 
+// `s` as one word of a shell command line (single-quoted).
+inline std::string ShellQuoted(const std::string& s) {
+  std::string out = "'";
+  for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+// Makes the demo device in the folder `root` with the seed script and the
+// built tool; what the script said (its summary ends in "(all sound)").
+inline std::string SeedDemo(const std::string& root) {
+  return RunCommandLine("bash " VENDALO_SOURCE_DIR "/examples/vendalo/seed/seed.sh " +
+                        ShellQuoted(VENDALO_TOOL_PATH) + " " + ShellQuoted(root) + " 2>&1");
+}
+
 }  // namespace vendalo::testing_support
