@@ -1,6 +1,5 @@
 #include "platform/device_root.h"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -26,16 +25,10 @@ std::string JoinHost(const std::string& folder, std::string_view leaf) {
 // The entry of `folder` whose folded device spelling equals `want`
 // ignoring case; the first in byte order when several do.  Empty when none.
 std::string FindIgnoringCase(const std::string& folder, std::string_view want) {
-  DIR* dir = opendir(folder.c_str());
-  if (!dir) return {};
-  std::string best;
-  while (dirent* e = readdir(dir)) {
-    std::string_view n = e->d_name;
-    if (n == "." || n == "..") continue;
-    if (!EqualIgnoringCase(FoldPlatformName(Utf8ToLatin1(n)), want)) continue;
-    if (best.empty() || n < best) best = n;
-  }
-  closedir(dir);
+  int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return {};
+  std::string best = FindIgnoringCaseAt(fd, want);
+  close(fd);
   return best;
 }
 
