@@ -112,6 +112,11 @@ TEST(WebSession, TwoConnectionsAreTwoIndependentRuns) {
   const std::string other = two.ReceiveUntil("Z");
   ASSERT_FALSE(other.empty());
   EXPECT_EQ(other.find('Q'), std::string::npos) << "the second run saw the first's key";
+  // The first run's field has its own keys only.
+  one.Send("c 82");
+  const std::string mine = one.ReceiveUntil("QR");
+  ASSERT_FALSE(mine.empty());
+  EXPECT_EQ(mine.find('Z'), std::string::npos) << "the first run saw the second's key";
 }
 
 TEST(WebSession, TheTokenAndTheOriginAreChecked) {
