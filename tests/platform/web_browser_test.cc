@@ -98,9 +98,14 @@ class Page {
                                        << ":\n"
                                        << Screen();
   }
+  // Types UTF-8 `text`, one key per character.
   void Type(const std::string& text) {
-    for (char ch : text) {
-      const std::string k(1, ch);
+    for (std::size_t at = 0; at < text.size();) {
+      std::size_t n = 1;
+      while (at + n < text.size() && (static_cast<unsigned char>(text[at + n]) & 0xC0) == 0x80)
+        ++n;
+      const std::string k = text.substr(at, n);
+      at += n;
       tools_.Call("Input.dispatchKeyEvent",
                   "{\"type\":\"keyDown\",\"key\":\"" + k + "\",\"text\":\"" + k + "\"}", session_);
       tools_.Call("Input.dispatchKeyEvent", "{\"type\":\"keyUp\",\"key\":\"" + k + "\"}",
@@ -287,7 +292,7 @@ TEST(WebBrowser, TheDemoTakesACustomerInChromiumAsItDoesHeadless) {
   ASSERT_TRUE(page.AwaitScreen("Modify"));
   page.Type("C004");
   page.Press("Tab", 9);
-  page.Type("Web Shop");
+  page.Type("Caf\xC3\xA9 Sol");  // an accent: Latin-1 in the grid, UTF-8 on the wire
   page.Press("Tab", 9);
   page.Type("Elda");
   page.Press("Tab", 9);
@@ -299,13 +304,14 @@ TEST(WebBrowser, TheDemoTakesACustomerInChromiumAsItDoesHeadless) {
   ASSERT_TRUE(page.AwaitScreen("Index search"));
   page.Type("C004");
   page.Enter();
-  ASSERT_TRUE(page.AwaitScreen("Web Shop"));
+  ASSERT_TRUE(page.AwaitScreen("Caf\xC3\xA9 Sol"));
   ASSERT_TRUE(page.AwaitScreen("Editing"));
   const std::string shown = page.Screen();
 
   const std::string headless = HeadlessScreen(
       tmp, headless_root,
-      "<Enter> <Down> <Enter> click:17,24 C004<Tab>\"Web Shop\"<Tab>Elda<Tab>965000004<Enter> "
+      "<Enter> <Down> <Enter> click:17,24 "
+      "C004<Tab>\"Caf\xC3\xA9 Sol\"<Tab>Elda<Tab>965000004<Enter> "
       "<Esc> C004<Enter>",
       "headless-screen.txt");
   EXPECT_EQ(shown, headless);
@@ -313,7 +319,7 @@ TEST(WebBrowser, TheDemoTakesACustomerInChromiumAsItDoesHeadless) {
   // Closing the tab ends the session as a key script's end does: its
   // screen is written, its windows closed, its files closed.
   page.Close();
-  EXPECT_EQ(AwaitText(tmp, "web-screen.txt", "Web Shop"), shown);
+  EXPECT_EQ(AwaitText(tmp, "web-screen.txt", "Caf\xC3\xA9 Sol"), shown);
   browser.Quit();
   ASSERT_TRUE(served.AwaitSessionsEnded()) << served.err();
   const std::string check = Tool(web_root, "check customers");
@@ -321,7 +327,8 @@ TEST(WebBrowser, TheDemoTakesACustomerInChromiumAsItDoesHeadless) {
   EXPECT_NE(check.find("\nok"), std::string::npos) << check;
   EXPECT_EQ(check.find("<exit"), std::string::npos) << check;
   const std::string dump = Tool(web_root, "dump customers");
-  EXPECT_NE(dump.find("C004  Web Shop"), std::string::npos) << dump;
+  // The record holds the accent as its Latin-1 byte (the dump shows it escaped).
+  EXPECT_NE(dump.find("C004  Caf\\xE9 Sol  "), std::string::npos) << dump;
   EXPECT_EQ(dump, Tool(headless_root, "dump customers"));
 }
 
