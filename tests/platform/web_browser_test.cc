@@ -377,10 +377,19 @@ TEST(WebBrowser, TwoTabsAreTwoIndependentSessions) {
   EXPECT_EQ(stock_shown.find("C0__"), std::string::npos) << stock_shown;
   EXPECT_NE(sales_shown, stock_shown);
 
+  // Both tabs close with text typed but nothing saved: each run ends as a
+  // key script's does, and the files are as they were, and sound.
   sales.Close();
   stock.Close();
   browser.Quit();
-  EXPECT_TRUE(served.AwaitSessionsEnded()) << served.err();
+  ASSERT_TRUE(served.AwaitSessionsEnded()) << served.err();
+  for (const char* file : {"customers", "items"}) {
+    const std::string check = Tool(web_root, std::string("check ") + file);
+    EXPECT_NE(check.find("\nok"), std::string::npos) << check;
+    EXPECT_EQ(check.find("<exit"), std::string::npos) << check;
+    EXPECT_EQ(Tool(web_root, std::string("dump ") + file),
+              Tool(headless_root, std::string("dump ") + file));
+  }
 }
 
 }  // namespace
