@@ -257,6 +257,7 @@ std::string HeadlessScreen(const TempFolder& tmp, const std::string& root,
   return tmp.Get(name);
 }
 
+// What `vendalo-tool fd WHAT` says of the demo's data files at `root`.
 std::string Tool(const std::string& root, const std::string& what) {
   using testing_support::ShellQuoted;
   return testing_support::RunCommandLine(ShellQuoted(VENDALO_TOOL_PATH) + " fd --root " +
@@ -273,8 +274,8 @@ TEST(WebBrowser, TheDemoTakesACustomerInChromiumAsItDoesHeadless) {
     GTEST_SKIP() << "chromium is not installed (scripts/deps.sh --test installs Debian's package)";
   TempFolder tmp;
   const std::string web_root = tmp / "web-root", headless_root = tmp / "headless-root";
-  Seed(web_root);
-  Seed(headless_root);
+  ASSERT_NO_FATAL_FAILURE(Seed(web_root));
+  ASSERT_NO_FATAL_FAILURE(Seed(headless_root));
   ServedProgram served(tmp, {VENDALO_PATH, "--root", web_root, "--ui", "web", "--listen",
                              "127.0.0.1:0", "--screen", tmp / "web-screen.txt"});
   ASSERT_GT(served.port(), 0) << served.err();
@@ -340,8 +341,8 @@ TEST(WebBrowser, TwoTabsAreTwoIndependentSessions) {
     GTEST_SKIP() << "chromium is not installed (scripts/deps.sh --test installs Debian's package)";
   TempFolder tmp;
   const std::string web_root = tmp / "web-root", headless_root = tmp / "headless-root";
-  Seed(web_root);
-  Seed(headless_root);
+  ASSERT_NO_FATAL_FAILURE(Seed(web_root));
+  ASSERT_NO_FATAL_FAILURE(Seed(headless_root));
   ServedProgram served(tmp, {VENDALO_PATH, "--root", web_root, "--ui", "web", "--listen",
                              "127.0.0.1:0"});
   ASSERT_GT(served.port(), 0) << served.err();
