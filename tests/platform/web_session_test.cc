@@ -1,6 +1,7 @@
 // The web front end over a real socket, without a browser: the form of
-// `vendalo-tool wmdemo --ui web` driven by a WebSocket client as the page
-// drives it, and the access rules of the listener.
+// `vendalo-tool wmdemo --ui web` and the demo application driven by a
+// WebSocket client as the page drives them, and the access rules of the
+// listener.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <string>
 
 #include "platform/web_test_support.h"
+#include "tool/run_command.h"
 
 namespace vendalo {
 namespace {
@@ -87,6 +89,42 @@ TEST(WebSession, TypingSendsOnlyTheChangedRowsAndTheFocusFollowsTheKeys) {
   EXPECT_EQ(std::count(screen.begin(), screen.end(), '\n'), 30) << screen;
 }
 
+// The demo application over the socket, without a browser: the menu, a
+// customer sought by its code, the bar's Next button clicked; the screen
+// the session writes when the socket closes is the one a headless run of
+// the same keys ends on.
+TEST(WebSession, TheDemosCustomerWindowRunsAsItDoesHeadless) {
+  using testing_support::RunCommandLine;
+  using testing_support::ShellQuoted;
+  TempFolder tmp;
+  const std::string root = tmp / "root";
+  ASSERT_NE(testing_support::SeedDemo(root).find("(all sound)"), std::string::npos);
+  ServedProgram served(tmp, {VENDALO_PATH, "--root", root, "--ui", "web", "--listen",
+                             "127.0.0.1:0", "--screen", tmp / "web-screen.txt"});
+  ASSERT_GT(served.port(), 0) << served.err();
+  WebClient page;
+  ASSERT_TRUE(page.Open(served.port())) << served.err();
+  ASSERT_FALSE(page.ReceiveUntil("Sales").empty()) << served.err();
+  for (const char* m : {"k Enter 0 0", "k Down 0 0", "k Enter 0 0"}) page.Send(m);
+  ASSERT_FALSE(page.ReceiveUntil("Index search").empty());
+  for (const char* m : {"c 67", "c 48", "c 48", "c 50", "k Enter 0 0"}) page.Send(m);
+  ASSERT_FALSE(page.ReceiveUntil("Kiosk Mar").empty());
+  page.Send("md 43 16");  // [Next ], 0-based
+  page.Send("mu 43 16");
+  ASSERT_FALSE(page.ReceiveUntil("Hotel Sol").empty());
+  page.Close();
+  const std::string shown = AwaitText(tmp, "web-screen.txt", "Hotel Sol");
+  ASSERT_TRUE(served.AwaitSessionsEnded()) << served.err();
+
+  const std::string said =
+      RunCommandLine("cd " + ShellQuoted(tmp.path()) + " && " + ShellQuoted(VENDALO_PATH) +
+                     " --root " + ShellQuoted(root) +
+                     " --ui headless --keys '<Enter> <Down> <Enter> C002<Enter> click:17,44' "
+                     "--screen headless-screen.txt </dev/null 2>&1");
+  EXPECT_EQ(said, "");
+  EXPECT_EQ(shown, tmp.Get("headless-screen.txt"));
+}
+
 TEST(WebSession, AnIdleSessionEndsAndSaysWhy) {
   TempFolder tmp;
   ServedProgram served(tmp, Demo(tmp, {"--idle", "1"}));
@@ -112,6 +150,11 @@ TEST(WebSession, TwoConnectionsAreTwoIndependentRuns) {
   const std::string other = two.ReceiveUntil("Z");
   ASSERT_FALSE(other.empty());
   EXPECT_EQ(other.find('Q'), std::string::npos) << "the second run saw the first's key";
+  // The first run's field has its own keys only.
+  one.Send("c 82");
+  const std::string mine = one.ReceiveUntil("QR");
+  ASSERT_FALSE(mine.empty());
+  EXPECT_EQ(mine.find('Z'), std::string::npos) << "the first run saw the second's key";
 }
 
 TEST(WebSession, TheTokenAndTheOriginAreChecked) {

@@ -7,7 +7,11 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -44,7 +48,11 @@ inline std::string AwaitText(const TempFolder& tmp, const std::string& rel,
 // into files of the folder; the whole group is stopped at the end.
 class ServedProgram {
  public:
-  ServedProgram(const TempFolder& tmp, std::vector<std::string> argv) : tmp_(tmp) {
+  // With `announces`, waits until the program has said where it serves
+  // (a whole "http://127.0.0.1:PORT/" line on its standard output) or has
+  // ended; without, returns at once.
+  ServedProgram(const TempFolder& tmp, std::vector<std::string> argv, bool announces = true)
+      : tmp_(tmp) {
     const std::string out = tmp / "served-out.txt", err = tmp / "served-err.txt";
     pid_ = fork();
     if (pid_ == 0) {
@@ -57,9 +65,7 @@ class ServedProgram {
       _exit(127);
     }
     setpgid(pid_, pid_);
-    const std::string said = AwaitText(tmp, "served-out.txt", "/\n");
-    const std::size_t at = said.find("http://127.0.0.1:");
-    if (at != std::string::npos) port_ = std::stoi(said.substr(at + 17));
+    if (announces) AwaitAnnouncement();
   }
   ~ServedProgram() { Stop(); }
   ServedProgram(const ServedProgram&) = delete;
@@ -74,8 +80,60 @@ class ServedProgram {
     waitpid(pid_, nullptr, 0);
     pid_ = -1;
   }
+  // Waits until no process of the group but the program itself runs (its
+  // forked sessions have ended: their files are closed, their indexes
+  // saved); false when one still runs after `seconds`.  A session that
+  // has ended but is not yet reaped by the program counts as ended.
+  bool AwaitSessionsEnded(double seconds = 10) {
+    const auto until =
+        std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    for (;;) {
+      if (LiveSessions() == 0) return true;
+      if (std::chrono::steady_clock::now() >= until) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+  }
 
  private:
+  void AwaitAnnouncement() {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (;;) {
+      const std::string said = tmp_.Get("served-out.txt");
+      const std::size_t at = said.find("http://127.0.0.1:");
+      if (at != std::string::npos && said.find('\n', at) != std::string::npos) {
+        port_ = std::stoi(said.substr(at + 17));
+        return;
+      }
+      if (waitpid(pid_, nullptr, WNOHANG) == pid_) {  // it ended without serving
+        pid_ = -1;
+        return;
+      }
+      if (std::chrono::steady_clock::now() >= until) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  }
+  // The processes of the group other than the program, zombies left out.
+  int LiveSessions() const {
+    if (pid_ <= 0) return 0;
+    int live = 0;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc", ec)) {
+      const std::string name = entry.path().filename().string();
+      if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+      if (std::stoi(name) == pid_) continue;
+      std::ifstream in(entry.path() / "stat");
+      std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      // "PID (COMMAND) STATE PPID PGRP ...": the command may hold blanks.
+      const std::size_t close = stat.rfind(')');
+      if (close == std::string::npos) continue;
+      std::istringstream rest(stat.substr(close + 1));
+      char state = 0;
+      int ppid = 0, pgrp = 0;
+      if (rest >> state >> ppid >> pgrp && pgrp == pid_ && state != 'Z') ++live;
+    }
+    return live;
+  }
+
   const TempFolder& tmp_;
   pid_t pid_ = -1;
   int port_ = 0;
