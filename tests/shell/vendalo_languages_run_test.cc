@@ -37,8 +37,8 @@ void PrintTo(const Language& l, std::ostream* os) { *os << l.code; }
 constexpr Language kLanguages[] = {
     {"EN", "Information Request", "Delete Record(s)?", ">  Yes   <  [   No   ]", "Editing [PgDn/PgUp]",
      "December 31,2024", false},
-    {"ES", "Información", "¿Borrar registro(s)?", ">   Sí   <  [   No   ]", "Edición [AvPág/RePág]",
-     "31 de diciembre de 2024", true},
+    {"ES", "Información", "¿Borrar registro(s)?", ">   Sí   <  [   No   ]",
+     "Edición [AvPág/RePág]", "31 de diciembre de 2024", true},
     {"FR", "Information", "Supprimer le(s) enregistrement(s) ?", ">  Oui   <  [  Non   ]",
      "Modification [PgSuiv/PgPréc]", "31 décembre 2024", true},
     {"DE", "Information", "Datensatz/Datensätze löschen?", ">   Ja   <  [  Nein  ]",
@@ -86,8 +86,9 @@ class VendaloLanguageRun : public ::testing::TestWithParam<Language> {
   // Runs the demo in the parameter's language; the exit code.
   int Run(const std::string& keys) {
     const std::string cmd = "'" VENDALO_PATH "' --root '" + root + "' --lang " +
-                            GetParam().code + " --ui headless --keys \"" + keys + "\" </dev/null >'" +
-                            (tmp / "out.txt") + "' 2>'" + (tmp / "err.txt") + "'";
+                            GetParam().code + " --ui headless --keys \"" + keys +
+                            "\" </dev/null >'" + (tmp / "out.txt") + "' 2>'" + (tmp / "err.txt") +
+                            "'";
     const int status = std::system(cmd.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
