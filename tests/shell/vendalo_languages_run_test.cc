@@ -2,8 +2,9 @@
 // languages (--lang): the menu's status line gives today's date in the
 // language's order, the item maintenance shows its mode text in the
 // language, its delete question box has the language's caption, question
-// and buttons, and the application's calculation file, run by the ready
-// event, already sees the language's month names.
+// and buttons, the application's calculation file, run by the ready event,
+// already sees the language's month names, and F1 on the main menu shows
+// the page of the help file's language variant.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -31,20 +32,27 @@ struct Language {
   const char* editing;      // the mode text of editing (message 0027, item 4)
   const char* long_date;    // 20241231 in date form 4
   bool day_first;           // the status line's date order
+  const char* help_title;   // section 1 of the help file's language variant
+  const char* help_line;    // and a line of its text
 };
 void PrintTo(const Language& l, std::ostream* os) { *os << l.code; }
 
 constexpr Language kLanguages[] = {
     {"EN", "Information Request", "Delete Record(s)?", ">  Yes   <  [   No   ]", "Editing [PgDn/PgUp]",
-     "December 31,2024", false},
+     "December 31,2024", false, "Vendalo: the main menu",
+     "Sales: orders, customers and the order list."},
     {"ES", "Información", "¿Borrar registro(s)?", ">   Sí   <  [   No   ]",
-     "Edición [AvPág/RePág]", "31 de diciembre de 2024", true},
+     "Edición [AvPág/RePág]", "31 de diciembre de 2024", true, "Vendalo: el menú principal",
+     "Sales: pedidos, clientes y la lista de pedidos."},
     {"FR", "Information", "Supprimer le(s) enregistrement(s) ?", ">  Oui   <  [  Non   ]",
-     "Modification [PgSuiv/PgPréc]", "31 décembre 2024", true},
+     "Modification [PgSuiv/PgPréc]", "31 décembre 2024", true, "Vendalo : le menu principal",
+     "Sales : commandes, clients et liste des commandes."},
     {"DE", "Information", "Datensatz/Datensätze löschen?", ">   Ja   <  [  Nein  ]",
-     "Bearbeiten [BildAb/BildAuf]", "31. Dezember 2024", false},
+     "Bearbeiten [BildAb/BildAuf]", "31. Dezember 2024", false, "Vendalo: das Hauptmenü",
+     "Sales: Aufträge, Kunden und die Auftragsliste."},
     {"IT", "Informazione", "Eliminare i record?", ">   Sì   <  [   No   ]",
-     "Modifica [PagGiù/PagSu]", "31 dicembre 2024", true},
+     "Modifica [PagGiù/PagSu]", "31 dicembre 2024", true, "Vendalo: il menu principale",
+     "Sales: ordini, clienti e l'elenco degli ordini."},
 };
 
 // Today as the status line shows it (date form 1): two digits each, the
@@ -124,6 +132,14 @@ TEST_P(VendaloLanguageRun, MenusMaintenanceBoxesAndDatesSpeakTheLanguage) {
   EXPECT_TRUE(Shows(box, l.question)) << box;
   EXPECT_TRUE(Shows(box, l.buttons)) << box;
   EXPECT_EQ(Latin1ToUtf8(tmp.Get("demo/month.txt")), l.long_date);
+}
+
+TEST_P(VendaloLanguageRun, F1OnTheMainMenuShowsTheHelpPageOfTheLanguage) {
+  const Language& l = GetParam();
+  EXPECT_EQ(Run("<F1> screen:" + (tmp / "help.txt")), 0) << tmp.Get("err.txt");
+  const std::string help = tmp.Get("help.txt");
+  EXPECT_TRUE(Shows(help, l.help_title)) << help;
+  EXPECT_TRUE(Shows(help, l.help_line)) << help;
 }
 
 INSTANTIATE_TEST_SUITE_P(DemoLanguages, VendaloLanguageRun, ::testing::ValuesIn(kLanguages),
