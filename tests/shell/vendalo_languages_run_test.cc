@@ -3,8 +3,9 @@
 // language's order, the item maintenance shows its mode text in the
 // language, its delete question box has the language's caption, question
 // and buttons, the application's calculation file, run by the ready event,
-// already sees the language's month names, and F1 on the main menu shows
-// the page of the help file's language variant.
+// already sees the language's month names, and F1 on the main menu and on
+// a field of the item form shows the page of the help file's language
+// variant.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -34,25 +35,26 @@ struct Language {
   bool day_first;           // the status line's date order
   const char* help_title;   // section 1 of the help file's language variant
   const char* help_line;    // and a line of its text
+  const char* field_help;   // the title of the item code's help (section 0601)
 };
 void PrintTo(const Language& l, std::ostream* os) { *os << l.code; }
 
 constexpr Language kLanguages[] = {
-    {"EN", "Information Request", "Delete Record(s)?", ">  Yes   <  [   No   ]", "Editing [PgDn/PgUp]",
-     "December 31,2024", false, "Vendalo: the main menu",
-     "Sales: orders, customers and the order list."},
+    {"EN", "Information Request", "Delete Record(s)?", ">  Yes   <  [   No   ]",
+     "Editing [PgDn/PgUp]", "December 31,2024", false, "Vendalo: the main menu",
+     "Sales: orders, customers and the order list.", "Items: code"},
     {"ES", "Información", "¿Borrar registro(s)?", ">   Sí   <  [   No   ]",
      "Edición [AvPág/RePág]", "31 de diciembre de 2024", true, "Vendalo: el menú principal",
-     "Sales: pedidos, clientes y la lista de pedidos."},
+     "Sales: pedidos, clientes y la lista de pedidos.", "Artículos: código"},
     {"FR", "Information", "Supprimer le(s) enregistrement(s) ?", ">  Oui   <  [  Non   ]",
      "Modification [PgSuiv/PgPréc]", "31 décembre 2024", true, "Vendalo : le menu principal",
-     "Sales : commandes, clients et liste des commandes."},
+     "Sales : commandes, clients et liste des commandes.", "Articles : code"},
     {"DE", "Information", "Datensatz/Datensätze löschen?", ">   Ja   <  [  Nein  ]",
      "Bearbeiten [BildAb/BildAuf]", "31. Dezember 2024", false, "Vendalo: das Hauptmenü",
-     "Sales: Aufträge, Kunden und die Auftragsliste."},
+     "Sales: Aufträge, Kunden und die Auftragsliste.", "Artikel: Nummer"},
     {"IT", "Informazione", "Eliminare i record?", ">   Sì   <  [   No   ]",
      "Modifica [PagGiù/PagSu]", "31 dicembre 2024", true, "Vendalo: il menu principale",
-     "Sales: ordini, clienti e l'elenco degli ordini."},
+     "Sales: ordini, clienti e l'elenco degli ordini.", "Articoli: codice"},
 };
 
 // Today as the status line shows it (date form 1): two digits each, the
@@ -134,12 +136,18 @@ TEST_P(VendaloLanguageRun, MenusMaintenanceBoxesAndDatesSpeakTheLanguage) {
   EXPECT_EQ(Latin1ToUtf8(tmp.Get("demo/month.txt")), l.long_date);
 }
 
-TEST_P(VendaloLanguageRun, F1OnTheMainMenuShowsTheHelpPageOfTheLanguage) {
+TEST_P(VendaloLanguageRun, F1ShowsTheHelpPagesOfTheLanguage) {
   const Language& l = GetParam();
-  EXPECT_EQ(Run("<F1> screen:" + (tmp / "help.txt")), 0) << tmp.Get("err.txt");
-  const std::string help = tmp.Get("help.txt");
-  EXPECT_TRUE(Shows(help, l.help_title)) << help;
-  EXPECT_TRUE(Shows(help, l.help_line)) << help;
+  // F1 on the main menu, Esc closes the page; then Stock, Items and F1 on
+  // the code field.
+  const int code = Run("<F1> screen:" + (tmp / "menu.txt") +
+                       " <Esc> <Down> <Enter> <Enter> <F1> screen:" + (tmp / "field.txt"));
+  EXPECT_EQ(code, 0) << tmp.Get("err.txt");
+  const std::string menu = tmp.Get("menu.txt");
+  EXPECT_TRUE(Shows(menu, l.help_title)) << menu;
+  EXPECT_TRUE(Shows(menu, l.help_line)) << menu;
+  const std::string field = tmp.Get("field.txt");
+  EXPECT_TRUE(Shows(field, l.field_help)) << field;
 }
 
 INSTANTIATE_TEST_SUITE_P(DemoLanguages, VendaloLanguageRun, ::testing::ValuesIn(kLanguages),
