@@ -245,12 +245,7 @@ TextValue CatalogMessageNumber(Runtime& rt, std::uint16_t code) {
 
 void LoadCatalog(Runtime& rt, CatalogLoader loader, void* loader_data) {
   Catalog& cat = rt.store<Catalog>();
-  if (cat.state() != Catalog::State::kNotTried) return;
-  // Start-up asks for the locale texts before configuration has named the
-  // document folder.  Spending the one load then would never find the
-  // message file, so until a folder is known the built-in table answers and
-  // the load is left for a later request.
-  if (!loader && rt.strings().Get(strlist::kEnvironment, kEnvDocumentFolder).empty()) return;
+  if (cat.state() != Catalog::State::kNotTried || cat.load_held()) return;
   cat.MarkTried();
   // Loading reports nothing: a string-area refusal on the way must not
   // become the first recorded error of whatever runs next.

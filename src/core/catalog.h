@@ -14,7 +14,9 @@
 // string list 9; `ends_[j]` is the offset just after message j; a range
 // maps a run of codes to its first entry.  The catalog is loaded lazily by
 // the first message request and never reloaded: a later change of the
-// language code only changes the localized file names.
+// language code only changes the localized file names.  Start-up holds the
+// load until configuration has named the language and the document folder
+// (shell/language_start.h), so that its early requests do not spend it.
 #pragma once
 
 #include <cstdint>
@@ -59,6 +61,14 @@ class Catalog final : public RuntimeStore {
     if (state_ == State::kNotTried) state_ = State::kTried;
   }
 
+  // While the load is held, requests are answered by the caller's default
+  // or the built-in table and leave the catalog untried, and LoadCatalog
+  // does nothing.  Start-up holds it from its first step until the
+  // language and the document folder are known.
+  void HoldLoad() { load_held_ = true; }
+  void ReleaseLoad() { load_held_ = false; }
+  bool load_held() const { return load_held_; }
+
   // Registers `n` lines of the line queue, beginning at queue position
   // `first`, as one new range, and removes them from the queue.  Lines of
   // code 0 (or negative, or not above the previous line's code) are
@@ -86,6 +96,7 @@ class Catalog final : public RuntimeStore {
 
   Runtime& rt_;
   State state_ = State::kNotTried;
+  bool load_held_ = false;
   std::uint16_t ends_[kMaxEnds] = {};
   std::uint16_t ends_used_ = 0;
   Range ranges_[kMaxRanges];
@@ -109,7 +120,8 @@ TextValue CatalogMessageNumber(Runtime& rt, std::uint16_t code);
 
 // Reads the message file of the current language (environment element 4;
 // "*" when empty, which finds the first message file) in the document
-// folder (environment element 5), once: a second call does nothing.  When
+// folder (environment element 5; empty is the device root), once: a second
+// call does nothing, and neither does a call while the load is held.  When
 // no file is found and `loader` is given, the loader's lines are
 // registered instead.  Reports nothing: the error record is left as it was.
 void LoadCatalog(Runtime& rt, CatalogLoader loader = nullptr, void* loader_data = nullptr);

@@ -16,6 +16,7 @@
 #include "shell/command_line.h"
 #include "shell/entry_state.h"
 #include "shell/environment.h"
+#include "shell/language_start.h"
 
 namespace vendalo {
 
@@ -170,6 +171,10 @@ Code Configure(Runtime& rt, const EntryState& entry) {
   } else {
     r = ReadFontFile(rt);
   }
+  // The folders are final: the language's message file and locale texts,
+  // before the ready event's calculation files use them, and before a
+  // start-up that failed shows its error.
+  if (Code c = StartLanguage(rt); IsError(c) && (r == rc::kOk || r == rc::kLoadStrError)) r = c;
   if ((r == rc::kOk || r == rc::kLoadStrError) && entry.event_handler)
     r = entry.event_handler(rt, ReadyEventCode(flags));
   if (r == rc::kOk) ClearErrorRecord(rt);

@@ -14,6 +14,8 @@
 //    one integer variable per file, named after it in lower case, holding
 //    its number; then the font file;
 //  5 otherwise the font file;
+//    then, the folders being final, the language's message file is loaded
+//    and the locale texts read again from it (shell/language_start.h);
 //  6 when the result is 0 or 156, the ready event, whose answer becomes
 //    the result;
 //  7 a result of 0 clears the error record.

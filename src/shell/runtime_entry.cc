@@ -2,50 +2,39 @@
 
 #include <cstring>
 
-#include "core/catalog.h"
 #include "core/error_messages.h"
 #include "core/result_stack.h"
 #include "core/runtime.h"
 #include "core/string_area.h"
 #include "core/text_ops.h"
-#include "lang/locale_texts.h"
 #include "lang/variable_store.h"
 #include "shell/command_line.h"
 #include "shell/configuration.h"
 #include "shell/environment.h"
 #include "shell/first_command.h"
+#include "shell/language_start.h"
 #include "shell/subsystems.h"
 
 namespace vendalo {
 
 namespace {
 
-// The first language of "EN,ES,FR,DE,IT", unless the host asked for another:
-// the catalog reads element 4 from the first message on, so it is set before
-// the locale texts are asked for, and configuration keeps it.
+// The first language of "EN,ES,FR,DE,IT", unless the host asked for another;
+// configuration keeps it, and the catalog reads it when configuration
+// releases the load.
 constexpr TextValue kFirstLanguage = "EN"_tv;
 
 std::string CopyOrEmpty(const char* s) { return s ? std::string(s) : std::string(); }
 
-// Step 2.
+// Step 2.  The catalog load is held until configuration has named the
+// language and the document folder (shell/language_start.h).
 Code InitialiseRuntime(Runtime& rt, std::string_view language) {
   if (Code c = rt.CreateCoreStores()) return c;
+  HoldCatalogLoad(rt);
   if (Code c = CreateVariables(rt)) return c;
   if (Code c = StartSubsystems(rt)) return c;
   return SetEnvironmentElement(rt, env::kLanguage,
                                language.empty() ? kFirstLanguage : TextValue::Of(language));
-}
-
-// Step 4: message 0019, NUL, message 0117, NUL, blank.
-Code SetLocaleTextsFromCatalog(Runtime& rt) {
-  ResultMark mark(rt.results());
-  // A copy: asking for the next message may load the catalog into the
-  // string area, which moves what a view of it points at.
-  TextValue numbers = rt.results().PushCopy(CatalogMessage(rt, "0019"_tv));
-  if (numbers.missing()) return mark.Release(numbers.code());
-  TextValue dates = CatalogMessage(rt, "0117"_tv);
-  if (dates.missing()) return mark.Release(dates.code());
-  return mark.Release(SetLocaleTexts(rt, numbers, dates));
 }
 
 // Step 5.
@@ -64,13 +53,11 @@ Code StartUp(Runtime& rt, const RuntimeEntryArgs& args, const EntryState& entry)
   // Step 3: hook 0 (hook::kScreenFieldReader) stays empty until the
   // screen-field reader exists; the variable store then reads its own
   // variables only (lang/screen_field_hook.h).
+  // Step 4: with the load held these are the built-in English texts;
+  // configuration reads them again from the language's message file.
   if (Code c = SetLocaleTextsFromCatalog(rt)) return c;
   if (Code c = TakeInCommandLine(rt, args.command_line)) return c;
-  if (Code c = Configure(rt, entry)) return c;
-  // Step 4 ran before configuration named the document folder, so the
-  // locale texts came from the built-in table; now the language's message
-  // file can answer, and its month names and number settings take over.
-  return SetLocaleTextsFromCatalog(rt);
+  return Configure(rt, entry);
 }
 
 }  // namespace

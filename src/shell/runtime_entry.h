@@ -5,9 +5,10 @@
 //   1 store the instance handle
 //   2 create the core stores (memory block table, result stack, string
 //     area), then the variables and system variables; the language (element
-//     4) is the host's or "EN"
+//     4) is the host's or "EN"; the catalog load is held
 //   3 register the screen-field reader as hook 0
-//   4 environment element 0: the locale texts
+//   4 environment element 0: the locale texts (the built-in English ones;
+//     configuration loads the language's and reads them again)
 //   5 command-line intake: environment element 1, the normal form
 //   6 configuration                          (shell/configuration.h)
 //   7 a code from steps 2 to 6: shown when above 121, returned; no exit

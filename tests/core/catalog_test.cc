@@ -276,12 +276,28 @@ TEST_F(CatalogTest, LoadedOnceAndNeverAgain) {
   EXPECT_EQ(Msg("0011"), "Jj,Nn");
 }
 
-TEST_F(CatalogTest, RequestBeforeTheDocumentFolderIsKnownDoesNotSpendTheLoad) {
-  PutMessageFile("EN", "0011 Jj,Nn\n");
+TEST_F(CatalogTest, ARequestWhileTheLoadIsHeldDoesNotSpendIt) {
+  PutMessageFile("ES", "0011 Ss,Nn\n");
+  Catalog& cat = rt.store<Catalog>();
+  cat.HoldLoad();
+  // Start-up's early requests, before the language and the folder are
+  // known: the built-in table and the caller's default answer.
+  EXPECT_EQ(Msg("0011"), "Yy,Nn");
+  EXPECT_EQ(Msg("0011 Ja,Nein"), "Ja,Nein");
+  LoadCatalog(rt);
+  EXPECT_EQ(cat.state(), Catalog::State::kNotTried);
+  SetLanguage("ES");
+  cat.ReleaseLoad();
+  EXPECT_EQ(Msg("0011"), "Ss,Nn");
+  EXPECT_EQ(cat.state(), Catalog::State::kLoaded);
+}
+
+TEST_F(CatalogTest, AnEmptyDocumentFolderIsTheDeviceRoot) {
+  // An application whose folder is the device root has an empty document
+  // folder; its message file lies at the root.
   ASSERT_EQ(rt.strings().Set(strlist::kEnvironment, kEnvDocumentFolder, ""_tv), 0);
-  EXPECT_EQ(Msg("0011"), "Yy,Nn");  // start-up's early request: built-in table
-  ASSERT_EQ(rt.strings().Set(strlist::kEnvironment, kEnvDocumentFolder, "\\My Documents"_tv), 0);
-  EXPECT_EQ(Msg("0011"), "Jj,Nn");
+  ASSERT_EQ(fs.PutFile("\\KV_LANG_EN.MSJ", "0011 Oo,Nn\n"), 0u);
+  EXPECT_EQ(Msg("0011"), "Oo,Nn");
 }
 
 TEST_F(CatalogTest, LoadingLeavesTheErrorRecordAlone) {

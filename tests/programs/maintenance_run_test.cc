@@ -34,7 +34,7 @@ std::string EmptyDemo(const TempFolder& tmp) {
 int Vendalo(const TempFolder& tmp, const std::string& root, const std::string& keys) {
   std::ofstream(tmp / "run.keys") << keys;
   return Run("cd '" + tmp.path() + "' && '" VENDALO_PATH "' --root '" + root +
-             "' --ui headless --keys run.keys </dev/null >out.txt 2>err.txt");
+             "' --lang EN --ui headless --keys run.keys </dev/null >out.txt 2>err.txt");
 }
 
 std::string Tool(const TempFolder& tmp, const std::string& root, const std::string& what,

@@ -21,8 +21,10 @@ struct Outcome {
 };
 
 Outcome Vendalo(const TempFolder& tmp, const std::string& root, const std::string& args) {
-  const std::string cmd = "'" VENDALO_PATH "' --root '" + root + "' --ui headless " + args +
-                          " </dev/null >'" + (tmp / "out.txt") + "' 2>'" + (tmp / "err.txt") + "'";
+  // English whatever the host's locale: the texts below are the built-in ones.
+  const std::string cmd = "'" VENDALO_PATH "' --root '" + root + "' --lang EN --ui headless " +
+                          args + " </dev/null >'" + (tmp / "out.txt") + "' 2>'" +
+                          (tmp / "err.txt") + "'";
   const int status = std::system(cmd.c_str());
   Outcome r;
   if (WIFEXITED(status)) r.exit_code = WEXITSTATUS(status);
@@ -129,7 +131,8 @@ TEST(VendaloMenuRun, TheDemoKeyScriptWalksTheMenusAndEndsCleanly) {
   const std::string root = DemoCopy(tmp);
   // The script writes its screens into the current directory.
   const std::string cmd = "cd '" + tmp.path() + "' && '" VENDALO_PATH "' --root '" + root +
-                          "' --ui headless --keys '" + root + "/demo.keys' </dev/null >out.txt 2>err.txt";
+                          "' --lang EN --ui headless --keys '" + root +
+                          "/demo.keys' </dev/null >out.txt 2>err.txt";
   const int status = std::system(cmd.c_str());
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0) << tmp.Get("err.txt");
