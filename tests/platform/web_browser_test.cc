@@ -250,7 +250,7 @@ std::string HeadlessScreen(const TempFolder& tmp, const std::string& root,
                            const std::string& keys, const std::string& name) {
   using testing_support::ShellQuoted;
   const std::string said = testing_support::RunCommandLine(
-      "cd " + ShellQuoted(tmp.path()) + " && " + ShellQuoted(VENDALO_PATH) + " --root " +
+      "cd " + ShellQuoted(tmp.path()) + " && " + ShellQuoted(VENDALO_PATH) + " --lang EN --root " +
       ShellQuoted(root) + " --ui headless --keys " + ShellQuoted(keys) + " --screen " +
       ShellQuoted(name) + " </dev/null 2>&1");
   EXPECT_EQ(said, "") << keys;
@@ -276,7 +276,7 @@ TEST(WebBrowser, TheDemoTakesACustomerInChromiumAsItDoesHeadless) {
   const std::string web_root = tmp / "web-root", headless_root = tmp / "headless-root";
   ASSERT_NO_FATAL_FAILURE(Seed(web_root));
   ASSERT_NO_FATAL_FAILURE(Seed(headless_root));
-  ServedProgram served(tmp, {VENDALO_PATH, "--root", web_root, "--ui", "web", "--listen",
+  ServedProgram served(tmp, {VENDALO_PATH, "--lang", "EN", "--root", web_root, "--ui", "web", "--listen",
                              "127.0.0.1:0", "--screen", tmp / "web-screen.txt"});
   ASSERT_GT(served.port(), 0) << served.err();
   Browser browser;
@@ -343,7 +343,7 @@ TEST(WebBrowser, TwoTabsAreTwoIndependentSessions) {
   const std::string web_root = tmp / "web-root", headless_root = tmp / "headless-root";
   ASSERT_NO_FATAL_FAILURE(Seed(web_root));
   ASSERT_NO_FATAL_FAILURE(Seed(headless_root));
-  ServedProgram served(tmp, {VENDALO_PATH, "--root", web_root, "--ui", "web", "--listen",
+  ServedProgram served(tmp, {VENDALO_PATH, "--lang", "EN", "--root", web_root, "--ui", "web", "--listen",
                              "127.0.0.1:0"});
   ASSERT_GT(served.port(), 0) << served.err();
   Browser browser;

@@ -99,7 +99,7 @@ TEST(WebSession, TheDemosCustomerWindowRunsAsItDoesHeadless) {
   TempFolder tmp;
   const std::string root = tmp / "root";
   ASSERT_NE(testing_support::SeedDemo(root).find("(all sound)"), std::string::npos);
-  ServedProgram served(tmp, {VENDALO_PATH, "--root", root, "--ui", "web", "--listen",
+  ServedProgram served(tmp, {VENDALO_PATH, "--lang", "EN", "--root", root, "--ui", "web", "--listen",
                              "127.0.0.1:0", "--screen", tmp / "web-screen.txt"});
   ASSERT_GT(served.port(), 0) << served.err();
   WebClient page;
@@ -118,7 +118,7 @@ TEST(WebSession, TheDemosCustomerWindowRunsAsItDoesHeadless) {
 
   const std::string said =
       RunCommandLine("cd " + ShellQuoted(tmp.path()) + " && " + ShellQuoted(VENDALO_PATH) +
-                     " --root " + ShellQuoted(root) +
+                     " --lang EN --root " + ShellQuoted(root) +
                      " --ui headless --keys '<Enter> <Down> <Enter> C002<Enter> click:17,44' "
                      "--screen headless-screen.txt </dev/null 2>&1");
   EXPECT_EQ(said, "");
