@@ -107,7 +107,7 @@ Code OpenMaintenanceScreen(Runtime& rt, TextValue arguments, std::uint16_t flags
 }
 
 Code OpenMaintenanceWindow(Runtime& rt, TextValue arguments, std::uint16_t flags,
-                           WindowHandle* window) {
+                           WindowHandle* window, WindowRole role) {
   WindowManager& wm = rt.store<WindowManager>();
   *window = kNoWindow;
   (void)SetStateWord(rt, sysvar::kWMaxRow, NumberField(arguments, 10));
@@ -124,7 +124,7 @@ Code OpenMaintenanceWindow(Runtime& rt, TextValue arguments, std::uint16_t flags
   ApplyScreenSize(rt, options, NumberField(arguments, 3), NumberField(arguments, 4));
   OpenWindowArgs a;
   a.kind = kMaintenanceKind;
-  a.role = WindowRole::kMaintenance;
+  a.role = role;
   a.title = rt.results().PushCopy(ListField(CatalogMessage(rt, "0022"_tv), ',',
                                             (flags & maint_flag::kFileMaintenance) ? 1 : 2));
   a.columns = wm.geometry().active().columns;
