@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+#include "core/error_messages.h"
 #include "core/error_record.h"
 #include "core/list_ops.h"
 #include "core/result_stack.h"
@@ -10,6 +11,7 @@
 #include "core/text_ops.h"
 #include "platform/window_system.h"
 #include "programs/maintenance_main.h"
+#include "programs/maintenance_state.h"
 #include "screen/accept_form.h"
 #include "screen/action_codes.h"
 #include "screen/action_dispatch.h"
@@ -60,12 +62,18 @@ Code AcceptWithFileAction(Runtime& rt, std::uint16_t act) {
   const AcceptFileRoutine routine = RoutineOf(rt, KindOf(before.hook_data));
   if (!routine) return r;
   const Code answer = static_cast<Code>(routine(rt, act) & ~kNotCleared);
-  if (!(answer & (action_result::kLetClose | action_result::kCloseWindow)) &&
-      ReadWindowRecord(rt, k, &after)) {
+  if (!(answer & (action_result::kLetClose | action_result::kCloseWindow))) {
     // The routine keeps the window open: the form goes on as before.
-    after.mode = before.mode;
-    (void)WriteWindowRecord(rt, k, after);
+    if (ReadWindowRecord(rt, k, &after)) {
+      after.mode = before.mode;
+      (void)WriteWindowRecord(rt, k, after);
+    }
+    return answer;
   }
+  // The files go back to how the program before this window had them; a
+  // restore that failed is shown, and the window closes all the same.
+  if (Code c = RestoreOpenState(rt, before.window); IsError(c)) (void)ReportCode(rt, c);
+  rt.store<MaintenanceStore>().Forget(before.window);
   return answer;
 }
 
@@ -116,6 +124,8 @@ Code AcceptWithFile(Runtime& rt, TextValue arguments, std::uint16_t flags, std::
     WindowRecord rec;
     if (ReadWindowRecord(rt, record, &rec) && rec.window == window)
       (void)RemoveWindowRecord(rt, record);
+    (void)RestoreOpenState(rt, window);
+    rt.store<MaintenanceStore>().Forget(window);
     if (wm.windows()) wm.windows()->Destroy(window);
     return done(c);
   };

@@ -1,6 +1,7 @@
 #include "programs/maintenance_action.h"
 
 #include "core/catalog.h"
+#include "core/error_messages.h"
 #include "core/list_ops.h"
 #include "core/message_boxes.h"
 #include "core/result_stack.h"
@@ -58,10 +59,15 @@ Code Cancel(Runtime& rt, std::uint8_t* mode) {
 Code CloseRequest(Runtime& rt) {
   WindowRecord rec;
   const std::uint16_t k = CurrentWindowRecord(rt);
+  Code r = rc::kOk;
   if (ReadWindowRecord(rt, k, &rec)) {
+    // The files go back to how the program before this window had them.
+    r = RestoreOpenState(rt, rec.window);
     rt.store<MaintenanceStore>().Forget(rec.window);
     (void)RemoveWindowRecord(rt, k);
   }
+  // A restore that failed is shown; the window closes all the same.
+  if (IsError(r)) (void)ReportCode(rt, r);
   return action_result::kLetClose;
 }
 

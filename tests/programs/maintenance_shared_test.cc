@@ -24,6 +24,7 @@
 #include "platform/key_script.h"
 #include "platform/memory_window_system.h"
 #include "platform/temp_folder.h"
+#include "programs/maintenance_in_process.h"
 #include "programs/maintenance_run_support.h"
 #include "shell/application_entry.h"
 
@@ -34,74 +35,13 @@ using testing_support::EmptyDemo;
 using testing_support::ExpectFile;
 using testing_support::kOpenAndCreateThree;
 using testing_support::kOpenCustomers;
+using testing_support::PhasedInput;
+using testing_support::RunDemoHere;
 using testing_support::RunVendalo;
 using testing_support::Shows;
 using testing_support::TempFolder;
 
 constexpr std::uint16_t kCustomers = 1;  // the demo dictionary's first file
-
-// Key scripts given one after the other; before each phase but the first
-// its action runs, once the program asked for input after the phase
-// before (so everything that phase caused was handled).
-class PhasedInput final : public InputSource {
- public:
-  explicit PhasedInput(MemoryWindowSystem& ws) : ws_(ws) {}
-  ~PhasedInput() override { ws_.SetInputSource(nullptr); }
-
-  void Add(const std::string& keys, std::function<void()> before = {}) {
-    KeyScript script;
-    std::string error;
-    EXPECT_EQ(ParseKeyScript(keys, script, error), 0) << error;
-    phases_.push_back({std::make_unique<HeadlessFrontEnd>(ws_, std::move(script)),
-                       std::move(before)});
-  }
-  void Attach() {
-    ws_.SetInputSource(this);
-    ws_.SetDisplayCells(80, 25);
-  }
-  std::size_t phases_begun() const { return current_ + 1; }
-  std::vector<std::string> notes() const {
-    std::vector<std::string> out;
-    for (const Phase& p : phases_) out.insert(out.end(), p.front->notes().begin(), p.front->notes().end());
-    return out;
-  }
-
-  InputEvent Next(bool wait) override {
-    for (;;) {
-      const InputEvent e = phases_[current_].front->Next(wait);
-      if (e.kind != InputEvent::Kind::kEnd || current_ + 1 == phases_.size()) return e;
-      ++current_;
-      if (phases_[current_].before) phases_[current_].before();
-    }
-  }
-
- private:
-  struct Phase {
-    std::unique_ptr<HeadlessFrontEnd> front;
-    std::function<void()> before;
-  };
-  MemoryWindowSystem& ws_;
-  std::vector<Phase> phases_;
-  std::size_t current_ = 0;
-};
-
-// The demo application on `root` in this process, as the vendalo
-// executable runs it, with its input from `input`.
-Code RunDemoHere(const std::string& root, PhasedInput& input, MemoryWindowSystem& ws) {
-  std::unique_ptr<HostFileSystem> files;
-  std::string error;
-  if (!OpenDeviceRoot(root, true, &files, &error)) {
-    ADD_FAILURE() << error;
-    return rc::kInternalError;
-  }
-  input.Attach();
-  HostProcess process("\\vendalo", "EN");
-  Platform platform;
-  platform.files = files.get();
-  platform.windows = &ws;
-  Runtime rt(platform);
-  return ApplicationEntry(rt, process);
-}
 
 // Another program on the same device folder that holds the customers file
 // open in exclusive mode (its lock file exists meanwhile).
