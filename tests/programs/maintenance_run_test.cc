@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <ostream>
 #include <string>
@@ -38,9 +39,11 @@ struct Step {
 // each screen, then checks `file`.
 void Walk(const std::vector<Step>& steps, const std::vector<std::string>& expected,
           const std::string& start = kOpenAndCreateThree,
-          const std::string& file = "customers") {
+          const std::string& file = "customers",
+          const std::function<void(const std::string& root)>& setup = {}) {
   TempFolder tmp;
   const std::string root = EmptyDemo(tmp);
+  if (setup) setup(root);
   std::string keys = start;
   for (std::size_t i = 0; i < steps.size(); ++i)
     keys += steps[i].keys + " screen:step" + std::to_string(i) + ".txt\n";
@@ -99,6 +102,49 @@ TEST(MaintenanceRun, ItemsTakeACalculatedPriceAndAreFoundByName) {
           {"Pen<Enter>", {"I1", "Editing [PgDn/PgUp]"}},
       },
       {"I1 Pen 5.00 7", "I2 Ink 2.00 3"}, "<Down> <Enter> <Enter> ", "items");
+}
+
+// Enter on the item's price, a field linked to the calculator, opens the
+// calculator; its total comes back to the price and the Enter goes on to
+// the stock.
+TEST(MaintenanceRun, EnterOnALinkedFieldOpensItsCalculator) {
+  Walk(
+      {
+          {"I1<Tab>Pen<Tab>3<Enter>", {"Calculator", "Kgs:"}},
+          {"5 <Tab> <Enter>", {"Price:      5.00"}},
+          {"7<Enter>", {"Modify"}},
+      },
+      {"I1 Pen 5.00 7"}, "<Down> <Enter> <Enter> ", "items");
+}
+
+// A name field linked to a customers window (the arguments of a
+// maintenance command in WINDOWS$): Enter opens it, and what its SAVED$
+// leaves on the hand-back list (.wret) becomes the field's value once the
+// items window is active again.
+TEST(MaintenanceRun, EnterOnAFieldLinkedToAWindowTakesItsValueBack) {
+  auto setup = [](const std::string& root) {
+    std::filesystem::copy_file(root + "/ORCUST.PAN", root + "/ORPICK.PAN");
+    std::ifstream cust(root + "/ORCUST.PPN");
+    std::string ppn((std::istreambuf_iterator<char>(cust)), {});
+    std::ofstream(root + "/ORPICK.PPN") << ppn << "01 SAVED$=\"_$(.wret;0;FN$TRIM(_SCRF2$))\"\n";
+    std::ifstream item(root + "/ORITEM.PPN");
+    std::string items((std::istreambuf_iterator<char>(item)), {});
+    const std::string from = "WINDOWS$=\",,Calculator\"";
+    items.replace(items.find(from), from.size(),
+                  "WINDOWS$=\",'ORPICK,1,,,,,,,Customers',Calculator\"");
+    std::ofstream(root + "/ORITEM.PPN") << items;
+  };
+  Walk(
+      {
+          {"I1<Tab>x<Enter>", {"= Customers =", "- Items -"}},
+          {"<Esc> C101<Enter> Anna<Tab><Tab><Enter>", {"Index search [PgDn/PgUp]"}},
+          {"<Esc>", {"Name:  Anna_", "= Items ="}},
+          {"<Tab>2<Tab>4<Enter>", {"Modify"}},
+      },
+      {"I1 Anna 2.00 4"},
+      "<Enter> <Down> <Enter> C101<Tab>Ann<Tab>Elche<Tab>1<Enter> <Esc> <Esc> <Esc> "
+      "<Down> <Enter> <Enter> ",
+      "items", setup);
 }
 
 // Bad input leaves the window usable and the file sound.
