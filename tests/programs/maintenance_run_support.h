@@ -92,4 +92,11 @@ inline constexpr char kOpenAndCreateThree[] =
     "C102<Tab>Bob<Tab>Elx<Tab>2<Enter> "
     "C103<Tab>Cid<Tab>Orba<Tab>3<Enter> <Esc> ";
 
+// Cells of the demo's maintenance windows (72 columns, centred on the 80x25
+// screen): the buttons of the bar on row 17 and the status button.
+inline constexpr char kTop[] = "click:17,19 ";
+inline constexpr char kBottom[] = "click:17,46 ";
+inline constexpr char kSave[] = "click:17,64 ";
+inline constexpr char kStatusButton[] = "click:11,9 ";
+
 }  // namespace vendalo::testing_support

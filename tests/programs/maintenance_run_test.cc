@@ -17,18 +17,17 @@ namespace {
 
 using testing_support::EmptyDemo;
 using testing_support::ExpectFile;
+using testing_support::kBottom;
 using testing_support::kOpenAndCreateThree;
+using testing_support::kSave;
+using testing_support::kStatusButton;
+using testing_support::kTop;
 using testing_support::Shows;
 using testing_support::TempFolder;
 
 int Vendalo(const TempFolder& tmp, const std::string& root, const std::string& keys) {
   return testing_support::RunVendalo(tmp, root, keys);
 }
-
-// The buttons of the customer window's bar, as cells of the 80x25 screen.
-const char kTop[] = "click:17,30 ";
-const char kBottom[] = "click:17,51 ";
-const char kSave[] = "click:17,65 ";
 
 struct Step {
   std::string keys;
@@ -97,7 +96,7 @@ TEST(MaintenanceRun, ItemsTakeACalculatedPriceAndAreFoundByName) {
       {
           {"I1<Tab>Pen<Tab> <F1>", {"Calculator"}},
           {"5 <Tab> <Enter>", {"Price:      5.00"}},
-          {"<Tab> 7<Enter> I2<Tab>Ink<Tab>2<Tab>3<Enter> <Esc> click:11,23",
+          {"<Tab> 7<Enter> I2<Tab>Ink<Tab>2<Tab>3<Enter> <Esc> " + std::string(kStatusButton),
            {"[ 2 ]", "Index search [PgDn/PgUp]"}},
           {"Pen<Enter>", {"I1", "Editing [PgDn/PgUp]"}},
       },

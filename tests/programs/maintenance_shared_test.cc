@@ -35,6 +35,8 @@ using testing_support::EmptyDemo;
 using testing_support::ExpectFile;
 using testing_support::kOpenAndCreateThree;
 using testing_support::kOpenCustomers;
+using testing_support::kSave;
+using testing_support::kTop;
 using testing_support::PhasedInput;
 using testing_support::RunDemoHere;
 using testing_support::RunVendalo;
@@ -70,10 +72,6 @@ class ExclusiveHolder {
   std::unique_ptr<Runtime> rt_;
   bool opened_ = false;
 };
-
-// Buttons of the customer window's bar, as cells of the screen.
-const char kTop[] = "click:17,30 ";
-const char kSave[] = "click:17,65 ";
 
 // Another user, in a vendalo process of its own, changes C102's name and
 // deletes C103 while this program shows them; this program's writes over
