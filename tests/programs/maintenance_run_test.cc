@@ -60,8 +60,13 @@ TEST(MaintenanceRun, BrowseSearchChangeDeleteAndCancel) {
   const std::string top = kTop, bottom = kBottom, save = kSave;
   Walk(
       {
-          {"", {"Index search [PgDn/PgUp]", "[ 1 ]"}},
-          {top, {"C101", "Ann", "Editing [PgDn/PgUp]"}},
+          // The whole labels of the bar on the 80x25 screen; Search and Save
+          // are disabled in index search.
+          {"",
+           {"Index search [PgDn/PgUp]", "[ 1 ]",
+            "[  New  ][  Top  ][ Prev. ][ Next  ][Bottom ](Search )( Save  )[Delete ]"}},
+          {top,
+           {"C101", "Ann", "Editing [PgDn/PgUp]", "[Bottom ][Search ][ Save  ][Delete ]"}},
           {"<PgDn>", {"C102", "Bob"}},
           {"<PgUp>", {"C101", "Ann"}},
           {bottom, {"C103", "Cid"}},
