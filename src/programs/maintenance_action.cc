@@ -124,10 +124,11 @@ Code OpenLinkedField(Runtime& rt, std::uint16_t n) {
   const TextValue options = rt.results().PushCopy(s.options());
   if (item.missing() || options.missing()) return mark.Release(rc::kOutOfMemory);
   const std::uint16_t entries = ListCount(item, ';');
-  // The last entry is the condition; an item of one entry is the window
-  // alone (its name or arguments are no test), so it always opens.
-  const TextValue condition =
-      entries > 1 ? TextTrim(ListField(item, ';', entries)) : TextValue();
+  // The last entry is the condition, unless it is a window itself: an item
+  // of one entry, or a list that ends with an applet, has no test (a
+  // window's name or arguments are none), so its first window opens.
+  TextValue condition = entries > 1 ? TextTrim(ListField(item, ';', entries)) : TextValue();
+  if (!AppletCommand(condition).empty()) condition = TextValue();
   const Code test = ConditionTest(rt, condition);
   if (IsError(test) || test >= rc::kUserCanceled) return mark.Release(test);
   if (test == 1) {

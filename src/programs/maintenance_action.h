@@ -44,7 +44,8 @@ std::uint16_t MaintenanceNextAction(Runtime& rt, std::uint8_t mode_before,
                                     std::uint8_t mode_after, std::uint16_t action);
 
 // Enter on a linked field: the WINDOWS$ item of field n split at ";", its
-// last entry a condition (empty, or an item of one entry: true).  True: the
+// last entry a condition (true when empty, or when it is a window itself:
+// the only entry, or an applet's name).  True: the
 // field goes into the window record's work value and the first entry runs:
 // a calculator applet as F1 runs it (OpenFieldWindow, its total stored into
 // the field), a typed command as its type says, an entry without a type as

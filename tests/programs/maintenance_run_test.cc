@@ -122,7 +122,8 @@ TEST(MaintenanceRun, EnterOnALinkedFieldOpensItsCalculator) {
 }
 
 // A name field linked to a customers window (the arguments of a
-// maintenance command in WINDOWS$): Enter opens it, and what its SAVED$
+// maintenance command in WINDOWS$, then a calculator, which is no
+// condition): Enter opens the first, and what its SAVED$
 // leaves on the hand-back list (.wret) becomes the field's value once the
 // items window is active again.
 TEST(MaintenanceRun, EnterOnAFieldLinkedToAWindowTakesItsValueBack) {
@@ -135,7 +136,7 @@ TEST(MaintenanceRun, EnterOnAFieldLinkedToAWindowTakesItsValueBack) {
     std::string items((std::istreambuf_iterator<char>(item)), {});
     const std::string from = "WINDOWS$=\",,Calculator\"";
     items.replace(items.find(from), from.size(),
-                  "WINDOWS$=\",'ORPICK,1,,,,,,,Customers',Calculator\"");
+                  "WINDOWS$=\",'ORPICK,1,,,,,,,Customers';Calculator,Calculator\"");
     std::ofstream(root + "/ORITEM.PPN") << items;
   };
   Walk(
