@@ -44,7 +44,10 @@ class PhasedInput final : public InputSource {
   std::size_t phases_begun() const { return current_ + 1; }
   std::vector<std::string> notes() const {
     std::vector<std::string> out;
-    for (const Phase& p : phases_) out.insert(out.end(), p.front->notes().begin(), p.front->notes().end());
+    for (const Phase& p : phases_) {
+      const std::vector<std::string>& notes = p.front->notes();
+      out.insert(out.end(), notes.begin(), notes.end());
+    }
     return out;
   }
 
