@@ -1,6 +1,7 @@
 #include "programs/maintenance_action.h"
 
 #include "core/catalog.h"
+#include "core/error_messages.h"
 #include "core/list_ops.h"
 #include "core/message_boxes.h"
 #include "core/result_stack.h"
@@ -18,7 +19,9 @@
 #include "platform/window_system.h"
 #include "screen/action_codes.h"
 #include "screen/action_dispatch.h"
+#include "screen/calculator_applets.h"
 #include "screen/control_ids.h"
+#include "screen/option_keywords.h"
 #include "screen/default_action_handler.h"
 #include "screen/field_values.h"
 #include "screen/field_windows.h"
@@ -58,10 +61,15 @@ Code Cancel(Runtime& rt, std::uint8_t* mode) {
 Code CloseRequest(Runtime& rt) {
   WindowRecord rec;
   const std::uint16_t k = CurrentWindowRecord(rt);
+  Code r = rc::kOk;
   if (ReadWindowRecord(rt, k, &rec)) {
+    // The files go back to how the program before this window had them.
+    r = RestoreOpenState(rt, rec.window);
     rt.store<MaintenanceStore>().Forget(rec.window);
     (void)RemoveWindowRecord(rt, k);
   }
+  // A restore that failed is shown; the window closes all the same.
+  if (IsError(r)) (void)ReportCode(rt, r);
   return action_result::kLetClose;
 }
 
@@ -112,17 +120,32 @@ Code OpenLinkedField(Runtime& rt, std::uint16_t n) {
   const std::uint16_t k = CurrentWindowRecord(rt);
   if (!ReadWindowRecord(rt, k, &rec) || !ReadScreen(rt, rec.screen, &s)) return rc::kOk;
   ResultMark mark(rt.results());
-  const TextValue item = rt.results().PushCopy(s.Item(n, item::kWindows));
-  if (item.missing()) return mark.Release(item.code());
+  const TextValue item = rt.results().PushCopy(TextUnquote(TextTrim(s.Item(n, item::kWindows))));
+  const TextValue options = rt.results().PushCopy(s.options());
+  if (item.missing() || options.missing()) return mark.Release(rc::kOutOfMemory);
   const std::uint16_t entries = ListCount(item, ';');
-  const TextValue condition = TextTrim(ListField(item, ';', entries));
+  // The last entry is the condition, unless it is a window itself: an item
+  // of one entry, or a list that ends with an applet, has no test (a
+  // window's name or arguments are none), so its first window opens.
+  TextValue condition = entries > 1 ? TextTrim(ListField(item, ';', entries)) : TextValue();
+  if (!AppletCommand(condition).empty()) condition = TextValue();
   const Code test = ConditionTest(rt, condition);
   if (IsError(test) || test >= rc::kUserCanceled) return mark.Release(test);
   if (test == 1) {
     rec.work = n;
     if (Code c = WriteWindowRecord(rt, k, rec)) return mark.Release(c);
-    const Code r = CallProgramFromField(rt, TextTrim(ListField(item, ';', 1)),
-                                        program_type::kExpEval);
+    const TextValue first = TextTrim(TextUnquote(TextTrim(ListField(item, ';', 1))));
+    Code r;
+    if (!AppletCommand(first).empty()) {
+      // An applet runs as F1 runs it (the field's first sub-window, after
+      // the help choice when the screen has one) and hands its value back.
+      const bool help = !TextTrim(OptionValue(rt, options, kw::kHelp)).empty();
+      r = OpenFieldWindow(rt, n, help ? 2 : 1);
+    } else {
+      // A typed command runs as its type says; an entry without a type is
+      // the arguments of a maintenance window, as in the field's window list.
+      r = CallProgramFromField(rt, first, program_type::kMantMain);
+    }
     return mark.Release(r < rc::kUserCanceled ? action_result::kFocusMoved : r);
   }
   const Code c = StoreField(rt, store_rule::kStoreAgain, n, TextValue());
@@ -204,7 +227,16 @@ Code MaintenanceAction(Runtime& rt, std::uint16_t act) {
         const TextValue v = FieldValue(rt, 0, rec.current_field);
         if (v.present() && !TextTrim(v).empty()) {
           r = OpenLinkedField(rt, rec.current_field);
-          break;
+          // A sub-window that stays open (a maintenance window) hands its
+          // value back when this window is active again.  One that is done
+          // already (an applet) has handed it back: the Enter goes on as a
+          // move to the next field, so that the form does not offer the
+          // same window again.
+          if (r != action_result::kFocusMoved ||
+              rt.store<WindowManager>().stack().Top() != rec.window)
+            break;
+          if (!ReadCurrentWindowRecord(rt, &rec)) return rc::kBadInputData;
+          from = to = rec.current_field;
         }
       }
       r = DefaultActionHandler(rt, act);

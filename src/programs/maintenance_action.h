@@ -5,7 +5,7 @@
 // result is 0 the mode rules run with the new mode and the status is
 // refreshed:
 //   18      the current field's sub-window (WINDOWS$)
-//   19      F1: nothing here (the field's window list is not built)
+//   19      F1: the current field's sub-windows (OpenFieldWindow)
 //   21      Esc: cancel (below); 0 shows the fields again with rule 1
 //   23, 24  nothing
 //   25      button k: 7 search by fields (mode 3 on success); 101 the
@@ -44,10 +44,16 @@ std::uint16_t MaintenanceNextAction(Runtime& rt, std::uint8_t mode_before,
                                     std::uint8_t mode_after, std::uint16_t action);
 
 // Enter on a linked field: the WINDOWS$ item of field n split at ";", its
-// last entry a condition (empty: true).  True: the field goes into the
-// window record's work value and the first entry runs as a sub-command (a
-// result below 122 gives 32); false: the field is stored again empty (rule
-// 17), 126 when that succeeds.
+// last entry a condition (true when empty, or when it is a window itself:
+// the only entry, or an applet's name).  True: the
+// field goes into the window record's work value and the first entry runs:
+// a calculator applet as F1 runs it (OpenFieldWindow, its total stored into
+// the field), a typed command as its type says, an entry without a type as
+// the arguments of a maintenance window (mode 102, its value handed back by
+// the preload step when this window is active again); a result below 122
+// gives 32.  False: the field is stored again empty (rule 17), 126 when
+// that succeeds.  In MaintenanceAction an applet that is done goes on as
+// the Enter's move to the next field.
 [[nodiscard]] Code OpenLinkedField(Runtime& rt, std::uint16_t n);
 
 }  // namespace vendalo

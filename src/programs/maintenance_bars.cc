@@ -127,7 +127,7 @@ Code AddBars(Runtime& rt, WindowHandle window, std::uint16_t flags, TextValue po
     if (!MakeTopRowControl(rt, window, "BUTTON", style::kTabStop, 1, width,
                            control_id::kStatusButton))
       return mark.Release(rc::kWindowsControlError);
-    status_x += width;
+    status_x += width + cell.width;  // a blank between the button and the line
   }
   if (flags & (bar_flag::kStatusEdit | bar_flag::kStatusLine)) {
     const std::uint16_t id = (flags & bar_flag::kStatusLine) ? control_id::kStatusLine

@@ -87,10 +87,16 @@ Code OpenMaintenanceScreen(Runtime& rt, TextValue arguments, std::uint16_t flags
     return fail(c);
   ScreenRecord s;
   if (!ReadScreen(rt, screen, &s)) return fail(rc::kInternalError);
+  const TextValue options = rt.results().PushCopy(s.options());
+  if (flags & maint_flag::kSaveOpenState) {
+    WindowRecord opened;
+    if (!ReadWindowRecord(rt, record, &opened)) return fail(rc::kInternalError);
+    if (Code c = SaveOpenState(rt, opened.window, options, NumberField(arguments, 5)))
+      return fail(c);
+  }
   if (s.file) {
     if (Code c = OpenScreenFile(rt, s.file)) return fail(c);
   }
-  const TextValue options = rt.results().PushCopy(s.options());
   const TextValue set = TextTrim(ListField(OptionValue(rt, options, kw::kSet), ',', 1));
   if (Code c = ScreenBackup(rt, set, false); IsError(c)) return fail(c);
   WindowRecord rec;
@@ -107,7 +113,7 @@ Code OpenMaintenanceScreen(Runtime& rt, TextValue arguments, std::uint16_t flags
 }
 
 Code OpenMaintenanceWindow(Runtime& rt, TextValue arguments, std::uint16_t flags,
-                           WindowHandle* window) {
+                           WindowHandle* window, WindowRole role) {
   WindowManager& wm = rt.store<WindowManager>();
   *window = kNoWindow;
   (void)SetStateWord(rt, sysvar::kWMaxRow, NumberField(arguments, 10));
@@ -124,7 +130,7 @@ Code OpenMaintenanceWindow(Runtime& rt, TextValue arguments, std::uint16_t flags
   ApplyScreenSize(rt, options, NumberField(arguments, 3), NumberField(arguments, 4));
   OpenWindowArgs a;
   a.kind = kMaintenanceKind;
-  a.role = WindowRole::kMaintenance;
+  a.role = role;
   a.title = rt.results().PushCopy(ListField(CatalogMessage(rt, "0022"_tv), ',',
                                             (flags & maint_flag::kFileMaintenance) ? 1 : 2));
   a.columns = wm.geometry().active().columns;
@@ -132,6 +138,8 @@ Code OpenMaintenanceWindow(Runtime& rt, TextValue arguments, std::uint16_t flags
   const WindowHandle w = OpenWindow(rt, a);
   if (!w) return mark.Release(rc::kWindowsControlError);
   if (Code c = OpenMaintenanceScreen(rt, arguments, flags); c >= 128) {
+    (void)RestoreOpenState(rt, w);
+    rt.store<MaintenanceStore>().Forget(w);
     if (wm.windows()) wm.windows()->Destroy(w);
     return mark.Release(c);
   }
@@ -158,6 +166,7 @@ Code MaintenanceMain(Runtime& rt, TextValue arguments, std::uint16_t default_fla
     const std::uint16_t k = CurrentWindowRecord(rt);
     WindowRecord rec;
     if (ReadWindowRecord(rt, k, &rec) && rec.window == window) (void)RemoveWindowRecord(rt, k);
+    (void)RestoreOpenState(rt, window);
     rt.store<MaintenanceStore>().Forget(window);
     if (wm.windows()) wm.windows()->Destroy(window);
     return done(c);

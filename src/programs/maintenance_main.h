@@ -32,6 +32,7 @@
 #include "core/result_code.h"
 #include "core/text_value.h"
 #include "platform/window_types.h"
+#include "screen/window_procedures.h"
 
 namespace vendalo {
 
@@ -40,9 +41,11 @@ class Runtime;
 [[nodiscard]] Code MaintenanceMain(Runtime& rt, TextValue arguments, std::uint16_t default_flags);
 
 // The window (through *window) with the screen built in it and its window
-// record current.
+// record current.  `role` gives the window its procedure: maintenance, or
+// the accept dialog's for the accept program with a file.
 [[nodiscard]] Code OpenMaintenanceWindow(Runtime& rt, TextValue arguments, std::uint16_t flags,
-                                         WindowHandle* window);
+                                         WindowHandle* window,
+                                         WindowRole role = WindowRole::kMaintenance);
 
 [[nodiscard]] Code OpenMaintenanceScreen(Runtime& rt, TextValue arguments, std::uint16_t flags);
 

@@ -2,7 +2,12 @@
 
 #include "core/catalog.h"
 #include "core/list_ops.h"
+#include "core/result_stack.h"
+#include "core/text_ops.h"
 #include "data/dictionary.h"
+#include "data/open_file_snapshots.h"
+#include "lang/system_variables.h"
+#include "screen/option_keywords.h"
 #include "screen/screen_record.h"
 #include "screen/window_records.h"
 
@@ -51,6 +56,40 @@ KeyFieldRange KeyFieldsOnScreen(Runtime& rt, std::uint16_t key) {
     }
   }
   return out;
+}
+
+Code SaveOpenState(Runtime& rt, WindowHandle window, TextValue options, std::uint16_t file) {
+  ResultMark mark(rt.results());
+  TextValue open = rt.results().PushCopy(TextTrim(OptionValue(rt, options, kw::kOpen)));
+  if (open.missing()) return mark.Release(open.code());
+  if (file) {
+    const TextValue item = open.empty() ? TextValue() : ListField(open, ',', ListCount(open, ','));
+    const TextValue last = TextTrim(ListField(item, ';', 1));
+    if (last.empty() || FileNumberOfName(rt, last) != file) {
+      TextValue number = TextFormat(rt, 0xFFFF, "%u", static_cast<unsigned>(file));
+      open = open.empty() ? number : TextJoin(rt, open, ","_tv, number);
+      if (open.missing()) return mark.Release(open.code());
+    }
+  }
+  if (open.empty()) return mark.Release(rc::kOk);
+  MaintenanceWindow* w = rt.store<MaintenanceStore>().Find(window, true);
+  if (!w) return mark.Release(rc::kWindowsControlError);
+  const std::uint16_t depth = SnapshotDepth(rt);
+  const Code r = OpenFileSnapshot(rt, open);
+  (void)SetStateWord(rt, sysvar::kIer, r);
+  if (SnapshotDepth(rt) > depth) w->open_state_saved = true;
+  if (r >= 128) {
+    (void)RestoreOpenState(rt, window);
+    return mark.Release(r);
+  }
+  return mark.Release(rc::kOk);
+}
+
+Code RestoreOpenState(Runtime& rt, WindowHandle window) {
+  MaintenanceWindow* w = rt.store<MaintenanceStore>().Find(window);
+  if (!w || !w->open_state_saved) return rc::kOk;
+  w->open_state_saved = false;
+  return OpenFileSnapshot(rt, "RESTORE"_tv);
 }
 
 std::uint16_t MaintenanceFlags(Runtime& rt) {

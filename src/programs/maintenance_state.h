@@ -44,6 +44,7 @@ struct MaintenanceWindow {
   WindowHandle window = kNoWindow;  // kNoWindow: a free entry
   std::uint16_t prefix_length = 0;
   char prefix[64] = {};  // what the user typed into the first key field
+  bool open_state_saved = false;  // the window pushed an open-file snapshot (flag 0x10)
   TextValue typed_prefix() const { return TextValue(prefix, prefix_length); }
 };
 
@@ -73,6 +74,18 @@ struct KeyFieldRange {
   bool Contains(std::uint16_t n) const { return n && n >= low && n <= high; }
 };
 KeyFieldRange KeyFieldsOnScreen(Runtime& rt, std::uint16_t key);
+
+// Mode flag 0x10 when a window opens: the open-file snapshot of the
+// screen's OPEN$ (completed with the file `file` when that is not the last
+// file it names) is pushed and applied, its result in _IER; a result of 128
+// or more puts the previous snapshot back and is the result.  An OPEN$
+// that stays empty pushes nothing, so that the files of the caller stay as
+// they are.  The window remembers a snapshot it pushed.
+[[nodiscard]] Code SaveOpenState(Runtime& rt, WindowHandle window, TextValue options,
+                                 std::uint16_t file);
+// Puts back the snapshot before the one `window` pushed ("RESTORE"); 0
+// when it pushed none.
+[[nodiscard]] Code RestoreOpenState(Runtime& rt, WindowHandle window);
 
 // The mode flags of the current window record's screen.
 std::uint16_t MaintenanceFlags(Runtime& rt);

@@ -389,6 +389,8 @@ void Finish(Runtime& rt, AcceptResult* out) {
 
 }  // namespace
 
+Code AcceptActionHandler(Runtime& rt, std::uint16_t action) { return AcceptAction(rt, action); }
+
 Code BuildAcceptScreen(Runtime& rt, TextValue spec, std::uint16_t layout_flags,
                        std::uint16_t* screen) {
   ResultMark mark(rt.results());

@@ -106,6 +106,10 @@ AcceptResult RunAcceptWith(Runtime& rt, TextValue title, TextValue spec, AcceptH
 // form gives 122.
 [[nodiscard]] Code AcceptFlags(Runtime& rt, TextValue title, TextValue items, std::uint16_t word);
 
+// The accept action handler (above), for windows that are not accept
+// forms but act like one (the accept program with a file).
+[[nodiscard]] Code AcceptActionHandler(Runtime& rt, std::uint16_t action);
+
 // The processing routine of an AcceptRun program: last key, value list,
 // condition.
 using AcceptRoutine = Code (*)(Runtime& rt, std::int32_t last_key, TextValue values,

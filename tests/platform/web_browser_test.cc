@@ -289,7 +289,7 @@ TEST(WebBrowser, TheDemoTakesACustomerInChromiumAsItDoesHeadless) {
   page.Down();
   page.Enter();  // Customers
   ASSERT_TRUE(page.AwaitScreen("Index search"));
-  page.Click(17, 24);  // [ New ]
+  page.Click(17, 10);  // [  New  ]
   ASSERT_TRUE(page.AwaitScreen("Modify"));
   page.Type("C004");
   page.Press("Tab", 9);
@@ -311,7 +311,7 @@ TEST(WebBrowser, TheDemoTakesACustomerInChromiumAsItDoesHeadless) {
 
   const std::string headless = HeadlessScreen(
       tmp, headless_root,
-      "<Enter> <Down> <Enter> click:17,24 "
+      "<Enter> <Down> <Enter> click:17,10 "
       "C004<Tab>\"Caf\xC3\xA9 Sol\"<Tab>Elda<Tab>965000004<Enter> "
       "<Esc> C004<Enter>",
       "headless-screen.txt");

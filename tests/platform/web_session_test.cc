@@ -109,8 +109,8 @@ TEST(WebSession, TheDemosCustomerWindowRunsAsItDoesHeadless) {
   ASSERT_FALSE(page.ReceiveUntil("Index search").empty());
   for (const char* m : {"c 67", "c 48", "c 48", "c 50", "k Enter 0 0"}) page.Send(m);
   ASSERT_FALSE(page.ReceiveUntil("Kiosk Mar").empty());
-  page.Send("md 43 16");  // [Next ], 0-based
-  page.Send("mu 43 16");
+  page.Send("md 36 16");  // [Next ], 0-based
+  page.Send("mu 36 16");
   ASSERT_FALSE(page.ReceiveUntil("Hotel Sol").empty());
   page.Close();
   const std::string shown = AwaitText(tmp, "web-screen.txt", "Hotel Sol");
@@ -119,7 +119,7 @@ TEST(WebSession, TheDemosCustomerWindowRunsAsItDoesHeadless) {
   const std::string said =
       RunCommandLine("cd " + ShellQuoted(tmp.path()) + " && " + ShellQuoted(VENDALO_PATH) +
                      " --lang EN --root " + ShellQuoted(root) +
-                     " --ui headless --keys '<Enter> <Down> <Enter> C002<Enter> click:17,44' "
+                     " --ui headless --keys '<Enter> <Down> <Enter> C002<Enter> click:17,37' "
                      "--screen headless-screen.txt </dev/null 2>&1");
   EXPECT_EQ(said, "");
   EXPECT_EQ(shown, tmp.Get("headless-screen.txt"));

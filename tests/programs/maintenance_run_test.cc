@@ -1,113 +1,53 @@
 // File maintenance driven by key scripts through the demo's customer menu
 // entry, with the data file checked afterwards by vendalo-tool.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <ostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "platform/temp_folder.h"
+#include "programs/maintenance_run_support.h"
 
 namespace vendalo {
 namespace {
 
+using testing_support::EmptyDemo;
+using testing_support::ExpectFile;
+using testing_support::kBottom;
+using testing_support::kOpenAndCreateThree;
+using testing_support::kSave;
+using testing_support::kStatusButton;
+using testing_support::kTop;
+using testing_support::Shows;
 using testing_support::TempFolder;
 
-int Run(const std::string& cmd) {
-  const int status = std::system(cmd.c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-// The demo without data files: the customers file starts empty.
-std::string EmptyDemo(const TempFolder& tmp) {
-  const std::string root = tmp / "demo";
-  std::filesystem::copy(VENDALO_SOURCE_DIR "/examples/vendalo", root,
-                        std::filesystem::copy_options::recursive);
-  return root;
-}
-
 int Vendalo(const TempFolder& tmp, const std::string& root, const std::string& keys) {
-  std::ofstream(tmp / "run.keys") << keys;
-  return Run("cd '" + tmp.path() + "' && '" VENDALO_PATH "' --root '" + root +
-             "' --lang EN --ui headless --keys run.keys </dev/null >out.txt 2>err.txt");
+  return testing_support::RunVendalo(tmp, root, keys);
 }
-
-std::string Tool(const TempFolder& tmp, const std::string& root, const std::string& what,
-                 int* exit_code, const std::string& file = "customers") {
-  *exit_code = Run("'" VENDALO_TOOL_PATH "' fd --root '" + root + "' --app '" + root +
-                   "' --prefix OR " + what + " " + file + " >'" + (tmp / "tool.txt") + "' 2>&1");
-  return tmp.Get("tool.txt");
-}
-
-// The live records of a dump, each as its fields joined by one blank
-// ("C101 Ann Elche 1"), in the order of the dump.
-std::vector<std::string> LiveRecords(const std::string& dump) {
-  std::vector<std::string> out;
-  std::istringstream lines(dump);
-  std::string line;
-  std::getline(lines, line);  // the file's summary
-  while (std::getline(lines, line)) {
-    if (line.empty() || line[0] == 'D') continue;
-    std::istringstream words(line);
-    std::string word, record;
-    words >> word;  // the record number
-    while (words >> word) record += (record.empty() ? "" : " ") + word;
-    out.push_back(record);
-  }
-  return out;
-}
-
-bool Shows(const std::string& screen, const std::string& text) {
-  return screen.find(text) != std::string::npos;
-}
-
-// Sales > Customers on the empty file (it opens on a new record), three
-// customers typed in, Esc back to index search.
-const char kOpenAndCreateThree[] =
-    "<Enter> <Down> <Enter> "
-    "C101<Tab>Ann<Tab>Elche<Tab>1<Enter> "
-    "C102<Tab>Bob<Tab>Elx<Tab>2<Enter> "
-    "C103<Tab>Cid<Tab>Orba<Tab>3<Enter> <Esc> ";
-
-// The buttons of the customer window's bar, as cells of the 80x25 screen.
-const char kTop[] = "click:17,30 ";
-const char kBottom[] = "click:17,51 ";
-const char kSave[] = "click:17,65 ";
 
 struct Step {
   std::string keys;
   std::vector<std::string> shows;  // texts the screen shows after the keys
 };
 
-// Checks the file: exactly `expected` live records, and a sound index.
-void ExpectFile(const TempFolder& tmp, const std::string& root, const std::string& file,
-                const std::vector<std::string>& expected) {
-  int exit_code = -1;
-  const std::string dump = Tool(tmp, root, "dump", &exit_code, file);
-  EXPECT_EQ(exit_code, 0) << dump;
-  EXPECT_EQ(LiveRecords(dump), expected) << dump;
-  const std::string check = Tool(tmp, root, "check", &exit_code, file);
-  EXPECT_EQ(exit_code, 0) << check;
-  EXPECT_TRUE(Shows(check, "ok")) << check;
-}
-
 // Runs `start`, then the steps with a screen written after each, checks
 // each screen, then checks `file`.
 void Walk(const std::vector<Step>& steps, const std::vector<std::string>& expected,
           const std::string& start = kOpenAndCreateThree,
-          const std::string& file = "customers") {
+          const std::string& file = "customers",
+          const std::function<void(const std::string& root)>& setup = {}) {
   TempFolder tmp;
   const std::string root = EmptyDemo(tmp);
+  if (setup) setup(root);
   std::string keys = start;
   for (std::size_t i = 0; i < steps.size(); ++i)
     keys += steps[i].keys + " screen:step" + std::to_string(i) + ".txt\n";
   keys += "<Esc> <Esc> <Esc>";
-  EXPECT_EQ(Vendalo(tmp, root, keys), 0) << tmp.Get("err.txt");
+  EXPECT_EQ(Vendalo(tmp, root, keys), 0) << tmp.Get("run-err.txt");
   for (std::size_t i = 0; i < steps.size(); ++i) {
     const std::string screen = tmp.Get("step" + std::to_string(i) + ".txt");
     for (const std::string& text : steps[i].shows)
@@ -120,8 +60,13 @@ TEST(MaintenanceRun, BrowseSearchChangeDeleteAndCancel) {
   const std::string top = kTop, bottom = kBottom, save = kSave;
   Walk(
       {
-          {"", {"Index search [PgDn/PgUp]", "[ 1 ]"}},
-          {top, {"C101", "Ann", "Editing [PgDn/PgUp]"}},
+          // The whole labels of the bar on the 80x25 screen; Search and Save
+          // are disabled in index search.
+          {"",
+           {"Index search [PgDn/PgUp]", "[ 1 ]",
+            "[  New  ][  Top  ][ Prev. ][ Next  ][Bottom ](Search )( Save  )[Delete ]"}},
+          {top,
+           {"C101", "Ann", "Editing [PgDn/PgUp]", "[Bottom ][Search ][ Save  ][Delete ]"}},
           {"<PgDn>", {"C102", "Bob"}},
           {"<PgUp>", {"C101", "Ann"}},
           {bottom, {"C103", "Cid"}},
@@ -156,11 +101,55 @@ TEST(MaintenanceRun, ItemsTakeACalculatedPriceAndAreFoundByName) {
       {
           {"I1<Tab>Pen<Tab> <F1>", {"Calculator"}},
           {"5 <Tab> <Enter>", {"Price:      5.00"}},
-          {"<Tab> 7<Enter> I2<Tab>Ink<Tab>2<Tab>3<Enter> <Esc> click:11,23",
+          {"<Tab> 7<Enter> I2<Tab>Ink<Tab>2<Tab>3<Enter> <Esc> " + std::string(kStatusButton),
            {"[ 2 ]", "Index search [PgDn/PgUp]"}},
           {"Pen<Enter>", {"I1", "Editing [PgDn/PgUp]"}},
       },
       {"I1 Pen 5.00 7", "I2 Ink 2.00 3"}, "<Down> <Enter> <Enter> ", "items");
+}
+
+// Enter on the item's price, a field linked to the calculator, opens the
+// calculator; its total comes back to the price and the Enter goes on to
+// the stock.
+TEST(MaintenanceRun, EnterOnALinkedFieldOpensItsCalculator) {
+  Walk(
+      {
+          {"I1<Tab>Pen<Tab>3<Enter>", {"Calculator", "Kgs:"}},
+          {"5 <Tab> <Enter>", {"Price:      5.00"}},
+          {"7<Enter>", {"Modify"}},
+      },
+      {"I1 Pen 5.00 7"}, "<Down> <Enter> <Enter> ", "items");
+}
+
+// A name field linked to a customers window (the arguments of a
+// maintenance command in WINDOWS$, then a calculator, which is no
+// condition): Enter opens the first, and what its SAVED$
+// leaves on the hand-back list (.wret) becomes the field's value once the
+// items window is active again.
+TEST(MaintenanceRun, EnterOnAFieldLinkedToAWindowTakesItsValueBack) {
+  auto setup = [](const std::string& root) {
+    std::filesystem::copy_file(root + "/ORCUST.PAN", root + "/ORPICK.PAN");
+    std::ifstream cust(root + "/ORCUST.PPN");
+    std::string ppn((std::istreambuf_iterator<char>(cust)), {});
+    std::ofstream(root + "/ORPICK.PPN") << ppn << "01 SAVED$=\"_$(.wret;0;FN$TRIM(_SCRF2$))\"\n";
+    std::ifstream item(root + "/ORITEM.PPN");
+    std::string items((std::istreambuf_iterator<char>(item)), {});
+    const std::string from = "WINDOWS$=\",,Calculator\"";
+    items.replace(items.find(from), from.size(),
+                  "WINDOWS$=\",'ORPICK,1,,,,,,,Customers';Calculator,Calculator\"");
+    std::ofstream(root + "/ORITEM.PPN") << items;
+  };
+  Walk(
+      {
+          {"I1<Tab>x<Enter>", {"= Customers =", "- Items -"}},
+          {"<Esc> C101<Enter> Anna<Tab><Tab><Enter>", {"Index search [PgDn/PgUp]"}},
+          {"<Esc>", {"Name:  Anna_", "= Items ="}},
+          {"<Tab>2<Tab>4<Enter>", {"Modify"}},
+      },
+      {"I1 Anna 2.00 4"},
+      "<Enter> <Down> <Enter> C101<Tab>Ann<Tab>Elche<Tab>1<Enter> <Esc> <Esc> <Esc> "
+      "<Down> <Enter> <Enter> ",
+      "items", setup);
 }
 
 // Bad input leaves the window usable and the file sound.
@@ -183,7 +172,7 @@ TEST(MaintenanceRun, WarningsLeaveTheWindowUsable) {
 TEST(MaintenanceRun, ALockedFileIsNeitherOpenedNorWritten) {
   TempFolder tmp;
   const std::string root = EmptyDemo(tmp);
-  ASSERT_EQ(Vendalo(tmp, root, kOpenAndCreateThree), 0) << tmp.Get("err.txt");
+  ASSERT_EQ(Vendalo(tmp, root, kOpenAndCreateThree), 0) << tmp.Get("run-err.txt");
   std::ofstream(root + "/customers.lock") << " 1 elsewhere";
   ASSERT_EQ(Vendalo(tmp, root,
                     "<Enter> <Down> <Enter> screen:locked.txt answer:OK C104<Tab>Dan<Enter> "
@@ -209,7 +198,7 @@ TEST(MaintenanceRun, AScreenWithoutAFileOnlyCloses) {
                     "<Enter> <Enter> abc <PgDn> <F8> answer:Yes <PgUp> screen:note.txt <Esc> "
                     "screen:closed.txt"),
             0)
-      << tmp.Get("err.txt");
+      << tmp.Get("run-err.txt");
   const std::string note = tmp.Get("note.txt");
   EXPECT_TRUE(Shows(note, "Text:")) << note;
   EXPECT_FALSE(Shows(note, "Error")) << note;
