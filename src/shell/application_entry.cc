@@ -8,6 +8,7 @@
 #include "lang/evaluator.h"
 #include "platform/process.h"
 #include "programs/dispatcher.h"
+#include "programs/document_program.h"
 #include "programs/maintenance_main.h"
 #include "programs/program_runner.h"
 #include "programs/program_types.h"
@@ -25,6 +26,7 @@ Code ApplicationEntry(Runtime& rt, const Process& process) {
   (void)rt.store<WindowManager>().fonts().Push(rt.platform().windows, 26, 9, 1, "System");
   RegisterProgramRunner(rt, &ApplicationProgramRunner);
   RegisterProgram(rt, program_type::kMantMain, &MaintenanceMain);
+  RegisterDocumentProgram(rt);
   const std::u16string command_line = process.CommandLine();
   const std::string language = process.Language();
   RuntimeEntryArgs args;

@@ -1,0 +1,457 @@
+// The document actions of the three phases and the handler of the phase
+// windows.
+#include <string>
+
+#include "core/catalog.h"
+#include "core/error_messages.h"
+#include "core/error_record.h"
+#include "core/list_ops.h"
+#include "core/message_boxes.h"
+#include "core/result_stack.h"
+#include "core/runtime.h"
+#include "core/text_ops.h"
+#include "data/data_constants.h"
+#include "data/dictionary.h"
+#include "data/open_files.h"
+#include "data/record_buffer.h"
+#include "programs/document_program_records.h"
+#include "lang/evaluator.h"
+#include "lang/system_variables.h"
+#include "platform/window_system.h"
+#include "programs/document_program.h"
+#include "programs/document_program_keywords.h"
+#include "programs/document_program_write.h"
+#include "programs/field_program_call.h"
+#include "programs/maintenance_action.h"
+#include "programs/maintenance_state.h"
+#include "programs/maintenance_status.h"
+#include "report/print_document.h"
+#include "screen/action_codes.h"
+#include "screen/action_dispatch.h"
+#include "screen/control_ids.h"
+#include "screen/default_action_handler.h"
+#include "screen/field_controls.h"
+#include "screen/field_values.h"
+#include "screen/field_windows.h"
+#include "screen/key_table.h"
+#include "screen/leave_check.h"
+#include "screen/option_keywords.h"
+#include "screen/screen_record.h"
+#include "screen/window_manager.h"
+#include "screen/window_records.h"
+
+namespace vendalo {
+
+namespace {
+
+constexpr std::uint16_t kDocSets = 18;
+constexpr std::uint16_t kDeviceDefault = 0;
+
+DocumentRun* RunOf(Runtime& rt) {
+  WindowRecord rec;
+  if (!ReadCurrentWindowRecord(rt, &rec) || rec.handler != DocumentActionHandler) return nullptr;
+  return static_cast<DocumentRun*>(rec.hook_data);
+}
+
+bool CurrentScreen(Runtime& rt, WindowRecord* rec, ScreenRecord* s) {
+  return ReadCurrentWindowRecord(rt, rec) && ReadScreen(rt, rec->screen, s);
+}
+
+// The text typed into the focused field, taken into its field.
+Code TakeTyped(Runtime& rt) {
+  WindowSystem* ws = rt.store<WindowManager>().windows();
+  return ws ? TakeFieldValue(rt, ws->GetFocus()) : rc::kOk;
+}
+
+Code CheckAlarmLines(Runtime& rt) {
+  ResultMark mark(rt.results());
+  const TextValue item = rt.results().PushCopy(DocumentOption(rt, doc_kw::kAlarmLins));
+  if (item.missing()) return mark.Release(item.code());
+  return mark.Release(CheckLeaveItem(rt, item));
+}
+
+// The line table made from the lines screen: one column per field.
+Code EnsureLines(Runtime& rt, DocumentRun& run) {
+  if (run.lines) return rc::kOk;
+  WindowRecord rec;
+  ScreenRecord s;
+  if (!CurrentScreen(rt, &rec, &s)) return rc::kBadInputData;
+  std::vector<DocumentColumn> columns;
+  for (std::uint16_t n = 1; n <= s.field_count; ++n) {
+    const FieldRecord* f = s.Field(n);
+    DocumentColumn c;
+    c.width = f->stored_width;
+    c.file_field = f->file == s.file ? f->field : 0;
+    columns.push_back(c);
+  }
+  ResultMark mark(rt.results());
+  const std::int32_t max = TextInteger(DocumentOption(rt, doc_kw::kMaxLin));
+  const std::uint8_t mode = LineModeOf(TextUnquote(DocumentOption(rt, doc_kw::kMode)).view());
+  run.lines = std::make_unique<DocumentLines>(
+      std::move(columns), static_cast<std::uint16_t>(max > 0 && max < 0xFFFF ? max : 0), mode);
+  (void)SetStateWord(rt, sysvar::kLLst, 0);
+  return rc::kOk;
+}
+
+// The screen fields stored into the current line.
+Code StoreLine(Runtime& rt, DocumentRun& run) {
+  WindowRecord rec;
+  ScreenRecord s;
+  if (!CurrentScreen(rt, &rec, &s)) return rc::kBadInputData;
+  if (Code c = TakeTyped(rt)) return c;
+  DocumentLines& lines = *run.lines;
+  if (lines.current < 1) lines.current = 1;
+  // A blank screen on a line beyond the table adds nothing.
+  bool blank = true;
+  std::vector<std::string> values;
+  for (std::uint16_t i = 1; i <= lines.column_count(); ++i) {
+    ResultMark mark(rt.results());
+    TextValue v;
+    if (i <= s.field_count) {
+      v = FieldValue(rt, 0, i);
+    } else {
+      const TextValue e = ListField(OptionValue(rt, s.options(), doc_kw::kLnAssign), ',',
+                                    static_cast<std::uint16_t>(i - s.field_count));
+      v = EvaluateAsText(rt, TextTrim(e));
+    }
+    if (v.missing()) return v.code();
+    values.emplace_back(v.view());
+    if (!TextTrim(v).empty()) blank = blank && false;
+  }
+  if (blank && lines.current > lines.in_use()) return rc::kOk;
+  for (std::uint16_t i = 1; i <= lines.column_count(); ++i)
+    if (Code c = lines.SetCell(rt, lines.current, i, values[i - 1])) return c;
+  return rc::kOk;
+}
+
+// The current line shown in the screen fields.
+Code LoadLine(Runtime& rt, DocumentRun& run) {
+  WindowRecord rec;
+  ScreenRecord s;
+  if (!CurrentScreen(rt, &rec, &s)) return rc::kBadInputData;
+  DocumentLines& lines = *run.lines;
+  for (std::uint16_t n = 1; n <= s.field_count; ++n) {
+    ResultMark mark(rt.results());
+    const std::string cell = lines.Cell(lines.current, n);
+    const TextValue text = TextTrim(TextValue::Of(cell));
+    if (Code c = StoreField(rt, store_rule::kForce, n, text); c >= 128) return c;
+  }
+  return rc::kOk;
+}
+
+// The header fields bound to the header file, kept for the write.
+Code KeepHeader(Runtime& rt, DocumentRun& run) {
+  WindowRecord rec;
+  ScreenRecord s;
+  if (!CurrentScreen(rt, &rec, &s)) return rc::kBadInputData;
+  if (Code c = TakeTyped(rt)) return c;
+  run.header_values.clear();
+  for (std::uint16_t n = 1; n <= s.field_count; ++n) {
+    const FieldRecord* f = s.Field(n);
+    if (!f->file || f->file != s.file || !f->field) continue;
+    ResultMark mark(rt.results());
+    const TextValue v = FieldValue(rt, 0, n);
+    if (v.missing()) return v.code();
+    run.header_values.emplace_back(f->field, std::string(v.view()));
+    if (Code c = SetField(rt, s.file, f->field, TextTrim(v)); c >= 128) return c;
+  }
+  ResultMark mark(rt.results());
+  const TextValue key = CurrentKeyValue(rt, s.file, 1);
+  if (key.missing()) return mark.Release(key.code());
+  run.key = std::string(TextTrim(key, 2).view());
+  if (TextTrim(key).empty()) {
+    return mark.Release(
+        SetErrorDetail(rt, rc::kBadUserData, "A document needs a number"_tv));
+  }
+  return mark.Release(rc::kOk);
+}
+
+// A fresh header: a new record of the header file, the fields cleared.
+Code NewHeader(Runtime& rt, DocumentRun& run) {
+  run.lines.reset();
+  run.key.clear();
+  run.header_values.clear();
+  run.existing = false;
+  if (run.header_file) {
+    if (Code c = NewDocumentRecord(rt, run.header_file)) return c;
+  }
+  const Code c = ShowFields(rt, store_rule::kClear, 1, 0xFFFF);
+  return IsError(c) ? c : rc::kOk;
+}
+
+// The typed key of an existing document: its header is read and shown.
+Code LookUpDocument(Runtime& rt, DocumentRun& run, std::uint16_t field) {
+  if (run.lines || !run.header_file) return rc::kOk;
+  WindowRecord rec;
+  ScreenRecord s;
+  if (!CurrentScreen(rt, &rec, &s)) return rc::kOk;
+  const KeyFieldRange key = KeyFieldsOnScreen(rt, 1);
+  if (!key.Contains(field)) return rc::kOk;
+  ResultMark mark(rt.results());
+  const TextValue typed = FieldValue(rt, 0, field);
+  if (typed.missing() || TextTrim(typed).empty()) return mark.Release(rc::kOk);
+  const std::string wanted(TextTrim(typed).view());
+  const Code c = ReadDocumentRecord(rt, run.header_file, TextValue::Of(wanted));
+  if (c >= 128) return mark.Release(c);
+  const bool found = c == 0;
+  if (!found) {
+    // A new document under the typed key.
+    run.existing = false;
+    if (Code n = NewDocumentRecord(rt, run.header_file)) return mark.Release(n);
+    if (Code n = SetKeyFields(rt, run.header_file, 1, TextValue::Of(wanted)); n >= 128)
+      return mark.Release(n);
+    return mark.Release(rc::kOk);
+  }
+  run.existing = true;
+  const TextValue final_expr = ListField(DocumentOption(rt, doc_kw::kReadCabs), ',', 2);
+  if (!TextTrim(final_expr).empty()) {
+    if (Code e = EvaluateForEffect(rt, TextTrim(final_expr))) return mark.Release(e);
+  }
+  const Code shown = ShowFields(rt, store_rule::kShowAll, 1, 0xFFFF);
+  return mark.Release(IsError(shown) ? shown : rc::kOk);
+}
+
+Code PrintTheDocument(Runtime& rt, DocumentRun& run) {
+  ResultMark mark(rt.results());
+  const TextValue doc = rt.results().PushCopy(TextUnquote(DocumentOption(rt, kw::kDoc)));
+  if (doc.missing()) return mark.Release(doc.code());
+  if (TextTrim(doc).empty()) return mark.Release(rc::kOk);
+  const TextValue settings = rt.results().PushCopy(TextUnquote(DocumentOption(rt, kDocSets)));
+  TextValue device = rt.results().PushCopy(TextUnquote(DocumentOption(rt, doc_kw::kDevice)));
+  if (device.present() && TextTrim(device).empty()) {
+    device = EvaluateAsText(rt, "PRN$"_tv);
+    if (device.missing()) device = TextValue();
+  }
+  (void)kDeviceDefault;
+  for (;;) {
+    ResultMark attempt(rt.results());
+    (void)SetCurrentFile(rt, run.lines_file);
+    if (Code f = FindFirstDocumentLine(rt, run.lines_file, TextValue::Of(run.key)))
+      return mark.Release(f);
+    PrintRequest request;
+    request.device_spec = device;
+    request.document = TextTrim(doc);
+    request.settings = settings;
+    request.key_text = TextValue::Of(run.key);
+    request.key_given = true;
+    const Code c = PrintDocument(rt, request);
+    if (c < 122 || c == rc::kUserCanceled) return mark.Release(rc::kOk);
+    const TextValue text = MessageOfCode(rt, c);
+    if (ShowMessageBox(rt, text, TextValue(), box_type::kRetryCancel) == kBoxCancelAnswer)
+      return mark.Release(c);
+  }
+}
+
+Code PhaseOne(Runtime& rt, DocumentRun& run, std::uint16_t action) {
+  switch (action) {
+    case doc_action::kEnter: {
+      if (GetStateWord(rt, sysvar::kUser01) == doc_action::kBack) {
+        const Code c = ShowFields(rt, store_rule::kShowAll, 1, 0xFFFF);
+        if (IsError(c)) return c;
+      } else if (Code c = NewHeader(rt, run)) {
+        return c;
+      }
+      if (run.lines) ShowLineStatus(rt, run);
+      return rc::kOk;
+    }
+    case doc_action::kBack:
+      if (run.lines && run.lines->in_use() && (run.lines->changed() & 2) &&
+          !YesNoQuestion(rt, CatalogMessage(rt, "0018"_tv)))
+        return 1;
+      run.lines.reset();
+      return rc::kOk;
+    case doc_action::kForward: {
+      if (Code c = TakeTyped(rt)) return c;
+      if (Code c = CheckAlarmLines(rt)) return c;
+      return KeepHeader(rt, run);
+    }
+    case doc_action::kNewOrDelete: {
+      if (Code c = NewHeader(rt, run)) return c;
+      if (Code c = PhaseOne(rt, run, doc_action::kEnter)) return c;
+      (void)SetCurrentField(rt, 1);
+      return 1;
+    }
+    default:
+      return rc::kOk;
+  }
+}
+
+Code PhaseTwo(Runtime& rt, DocumentRun& run, std::uint16_t action) {
+  if (Code c = EnsureLines(rt, run)) return c;
+  DocumentLines& lines = *run.lines;
+  switch (action) {
+    case doc_action::kEnter:
+      if (lines.current == 0) lines.current = 1;
+      if (lines.in_use() == 0 && run.existing) return ReadDocumentLines(rt, run);
+      return rc::kOk;
+    case doc_action::kBack:
+      if (Code c = StoreLine(rt, run)) return c;
+      if (lines.current > 0) --lines.current;
+      return rc::kOk;
+    case doc_action::kForward: {
+      if (Code c = TakeTyped(rt)) return c;
+      if (Code c = CheckAlarmLines(rt)) return c;
+      if (Code c = StoreLine(rt, run)) return c;
+      if (GetStateWord(rt, sysvar::kLastKey) == key_code::kDown || !run.from_enter)
+        return rc::kOk;
+      if (lines.current >= lines.max_lines()) {
+        // The table is full: the line stays, the user goes on to the summary.
+        return SetErrorDetail(rt, rc::kDataOutBound, "The document cannot hold more lines"_tv);
+      }
+      if (lines.current <= lines.in_use()) ++lines.current;
+      return rc::kOk;
+    }
+    case doc_action::kNewOrDelete:
+      if (lines.current >= 1 && lines.current <= lines.in_use()) {
+        if (Code c = lines.Delete(rt, lines.current)) return c;
+      }
+      if (lines.current > lines.in_use()) lines.current = lines.in_use() ? lines.in_use() : 1;
+      return rc::kOk;
+    default:
+      return rc::kOk;
+  }
+}
+
+Code PhaseThree(Runtime& rt, DocumentRun& run, std::uint16_t action) {
+  switch (action) {
+    case doc_action::kEnter: {
+      if (!run.lines) return rc::kOk;
+      run.lines->current = kSummaryLine;
+      ResultMark mark(rt.results());
+      const TextValue fit = rt.results().PushCopy(DocumentOption(rt, doc_kw::kFitClc));
+      if (fit.missing()) return mark.Release(fit.code());
+      if (Code c = EvaluateOverLines(rt, run, TextUnquote(fit))) return mark.Release(c);
+      const Code c = ShowFields(rt, store_rule::kAssigned, 1, 0xFFFF);
+      return mark.Release(IsError(c) ? c : rc::kOk);
+    }
+    case doc_action::kForward: {
+      if (Code c = WriteDocument(rt, run)) return c;
+      ResultMark mark(rt.results());
+      const TextValue write = rt.results().PushCopy(DocumentOption(rt, kw::kWrite));
+      if (write.present() && !write.empty()) {
+        if (Code c = EvaluateForEffect(rt, write)) return mark.Release(c);
+      }
+      const TextValue saved = rt.results().PushCopy(DocumentOption(rt, kw::kSaved));
+      if (saved.present() && !saved.empty()) {
+        if (Code c = EvaluateForEffect(rt, saved)) return mark.Release(c);
+      }
+      Code printed = rc::kOk;
+      if (GetStateWord(rt, sysvar::kLastKey) != key_code::kDown) printed = PrintTheDocument(rt, run);
+      run.lines.reset();
+      return mark.Release(printed >= 128 ? rc::kOk : printed);
+    }
+    default:
+      return rc::kOk;
+  }
+}
+
+// Esc: back one phase; lines not saved are lost only when the user says so.
+Code Cancel(Runtime& rt, DocumentRun& run) {
+  const bool unsaved = run.lines && run.lines->in_use() > 0 && run.phase <= 2;
+  if (unsaved) {
+    (void)TakeTyped(rt);
+    if (!YesNoQuestion(rt, CatalogMessage(rt, "0018"_tv))) return rc::kOk;
+    run.lines.reset();
+  }
+  (void)SetStateWord(rt, sysvar::kUser01, 0);
+  (void)SetStateWord(rt, sysvar::kLastKey, key_code::kEsc);
+  return action_result::kCloseWindow;
+}
+
+Code CloseRequest(Runtime& rt) {
+  const std::uint16_t k = CurrentWindowRecord(rt);
+  WindowRecord rec;
+  if (ReadWindowRecord(rt, k, &rec)) (void)RemoveWindowRecord(rt, k);
+  return action_result::kLetClose;
+}
+
+// Button k: 5 forward, 3 back, 10 new document or delete line.
+Code Button(Runtime& rt, DocumentRun& run, std::uint8_t k) {
+  if (k != doc_action::kForward && k != doc_action::kBack && k != doc_action::kNewOrDelete)
+    return rc::kOk;
+  run.from_enter = false;
+  const Code r = DocumentAction(rt, run, k);
+  if (r == rc::kOk && k != doc_action::kNewOrDelete) return action_result::kCloseWindow;
+  if (run.phase == 2 && k == doc_action::kNewOrDelete && r == rc::kOk) return rc::kOk;
+  return r == 1 ? rc::kOk : r;
+}
+
+}  // namespace
+
+Code DocumentAction(Runtime& rt, DocumentRun& run, std::uint16_t action) {
+  Code r = rc::kOk;
+  switch (run.phase) {
+    case 1: r = PhaseOne(rt, run, action); break;
+    case 2: r = PhaseTwo(rt, run, action); break;
+    default: r = PhaseThree(rt, run, action); break;
+  }
+  (void)SetStateWord(rt, sysvar::kUser01, r == rc::kOk ? action : 0);
+  if (run.phase == 2 && r <= 121 && run.lines) {
+    DocumentLines& lines = *run.lines;
+    if (lines.current >= 1 && lines.current <= lines.max_lines() &&
+        GetStateWord(rt, sysvar::kLastKey) != key_code::kDown) {
+      if (Code c = LoadLine(rt, run)) return c;
+      (void)SetCurrentField(rt, 1);
+      ShowLineStatus(rt, run);
+    }
+  }
+  return r;
+}
+
+Code DocumentActionHandler(Runtime& rt, std::uint16_t act) {
+  DocumentRun* run = RunOf(rt);
+  if (!run) return DefaultActionHandler(rt, act);
+  const std::uint8_t a = ActionOf(act);
+  WindowRecord before;
+  (void)ReadCurrentWindowRecord(rt, &before);
+  Code r = rc::kOk;
+  switch (a) {
+    case action::kFieldCommand:
+      r = OpenLinkedField(rt, before.current_field);
+      break;
+    case action::kHelp:
+      r = FieldWindowHelp(rt, CurrentWindowRecord(rt));
+      if (!IsError(r)) r = rc::kOk;
+      break;
+    case action::kEscape:
+      return Cancel(rt, *run);
+    case action::kPosted:
+    case action::kScanComplete:
+      return rc::kOk;
+    case action::kButton:
+      r = Button(rt, *run, ArgumentOf(act));
+      break;
+    case action::kCloseRequest:
+      return CloseRequest(rt);
+    case action::kFieldRejected:
+      return rc::kBadUserData;
+    case action::kFocusEntered: {
+      const Code c = PreloadField(rt);
+      return IsError(c) ? c : rc::kOk;
+    }
+    default: {
+      r = DefaultActionHandler(rt, act);
+      if (r == action_result::kFormCompleted) {
+        run->from_enter = true;
+        r = DocumentAction(rt, *run, doc_action::kForward);
+        run->from_enter = false;
+        if (r == 1) r = rc::kOk;
+        // In the header and the summary the last field confirmed moves on.
+        if (r == rc::kOk && run->phase != 2) return action_result::kCloseWindow;
+      } else if (r == rc::kBadInputData) {
+        r = rc::kOk;
+      } else if (r == rc::kOk && run->phase == 1 &&
+                 (a == action::kNextField || a == action::kDown)) {
+        r = LookUpDocument(rt, *run, before.current_field);
+      }
+      if (a == action::kFieldFocused || a == action::kFocusLeft || a == action::kActivated)
+        return r;
+      break;
+    }
+  }
+  if (r == rc::kOk) (void)RefreshStatus(rt, maint_mode::kDerive);
+  if (r == rc::kOk && run->lines) ShowLineStatus(rt, *run);
+  return r;
+}
+
+}  // namespace vendalo

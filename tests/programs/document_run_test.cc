@@ -1,0 +1,189 @@
+// The order entry of the demo (Sales > Orders, the document program) driven
+// by key scripts, with the data files read back by vendalo-tool.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/temp_folder.h"
+#include "tool/run_command.h"
+
+namespace vendalo {
+namespace {
+
+using testing_support::TempFolder;
+
+int Run(const std::string& cmd) {
+  const int status = std::system(cmd.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+struct Demo {
+  TempFolder tmp;
+  std::string root;
+  Demo() {
+    root = tmp / "demo";
+    const std::string seeded = testing_support::SeedDemo(root);
+    EXPECT_NE(seeded.find("(all sound)"), std::string::npos) << seeded;
+  }
+  int Keys(const std::string& keys) {
+    std::ofstream(tmp / "run.keys") << keys;
+    return Run("cd '" + tmp.path() + "' && '" VENDALO_PATH "' --root '" + root +
+               "' --ui headless --keys run.keys </dev/null >out.txt 2>err.txt");
+  }
+  std::string Tool(const std::string& what, const std::string& file, int* exit_code) {
+    *exit_code = Run("'" VENDALO_TOOL_PATH "' fd --root '" + root + "' --app '" + root +
+                     "' --prefix OR " + what + " " + file + " >'" + (tmp / "tool.txt") + "' 2>&1");
+    return tmp.Get("tool.txt");
+  }
+  // The live records of the file, fields joined by one blank, in key order.
+  std::vector<std::string> Records(const std::string& file) {
+    int exit_code = -1;
+    const std::string dump = Tool("dump", file, &exit_code);
+    EXPECT_EQ(exit_code, 0) << dump;
+    std::vector<std::string> out;
+    std::istringstream lines(dump);
+    std::string line;
+    std::getline(lines, line);
+    while (std::getline(lines, line)) {
+      if (line.empty() || line[0] == 'D') continue;
+      std::istringstream words(line);
+      std::string word, record;
+      words >> word;
+      while (words >> word) record += (record.empty() ? "" : " ") + word;
+      out.push_back(record);
+    }
+    return out;
+  }
+  void ExpectSound() {
+    for (const char* file : {"customers", "items", "orders", "lines"}) {
+      int exit_code = -1;
+      const std::string check = Tool("check", file, &exit_code);
+      EXPECT_EQ(exit_code, 0) << file << ": " << check;
+    }
+  }
+  std::string Screen(const std::string& name) { return tmp.Get(name); }
+};
+
+bool Has(const std::vector<std::string>& records, const std::string& r) {
+  for (const std::string& x : records)
+    if (x == r) return true;
+  return false;
+}
+
+std::vector<std::string> Matching(const std::vector<std::string>& records,
+                                  const std::string& prefix) {
+  std::vector<std::string> out;
+  for (const std::string& r : records)
+    if (r.rfind(prefix, 0) == 0) out.push_back(r);
+  return out;
+}
+
+// Sales > Orders, a header for customer C002, three lines (Enter past the
+// last field of a line stores it and shows the next), PgDn to the summary,
+// PgDn to confirm.
+const char kCaptureThree[] =
+    "<Enter> <Enter>\n"
+    "A00009<Tab>20250105<Tab>C002<Tab>\n"
+    "PEN<Tab>3<Tab><Tab>\n"
+    "PAD<Tab>2<Tab><Tab>\n"
+    "BOX<Tab>1<Tab><Tab> screen:lines.txt\n"
+    "<PgDn> screen:summary.txt\n"
+    "<PgDn> screen:after.txt\n";
+
+const std::vector<std::string> kSeedItems = {"BOX Storage box 6.00 24", "INK Ink bottle 4.20 38",
+                                             "PAD Notepad A5 2.75 76", "PEN Blue pen 1.50 185",
+                                             "PENR Red pen 1.50 150"};
+
+TEST(DocumentRun, AnOrderOfThreeLinesIsWrittenWithItsStockAndInvoice) {
+  Demo d;
+  EXPECT_EQ(d.Keys(kCaptureThree), 0) << d.Screen("err.txt");
+  EXPECT_NE(d.Screen("lines.txt").find("= Order lines"), std::string::npos) << d.Screen("lines.txt");
+  EXPECT_NE(d.Screen("summary.txt").find("= Order summary"), std::string::npos);
+  // After the summary a fresh header.
+  EXPECT_NE(d.Screen("after.txt").find("Order:    ______"), std::string::npos)
+      << d.Screen("after.txt");
+  EXPECT_TRUE(Has(d.Records("orders"), "A0000920250105C002 16.00"));
+  EXPECT_EQ(Matching(d.Records("lines"), "A00009"),
+            (std::vector<std::string>{"A00009 1PEN 3 1.50", "A00009 2PAD 2 2.75",
+                                      "A00009 3BOX 1 6.00"}));
+  EXPECT_EQ(d.Records("items"),
+            (std::vector<std::string>{"BOX Storage box 6.00 23", "INK Ink bottle 4.20 38",
+                                      "PAD Notepad A5 2.75 74", "PEN Blue pen 1.50 182",
+                                      "PENR Red pen 1.50 150"}));
+  const std::string invoice =
+      d.tmp.Get("demo/My Documents/invoice.txt");
+  for (const char* text : {"INVOICE A00009", "Customer: C002   Kiosk Mar", "PEN            3      1.50        4.50",
+                           "PAD            2      2.75        5.50", "BOX            1      6.00        6.00",
+                           "Total                            16.00"})
+    EXPECT_NE(invoice.find(text), std::string::npos) << text << "\n" << invoice;
+  d.ExpectSound();
+}
+
+TEST(DocumentRun, ReopenedOrderShowsItsLinesAndADeletedLineGivesItsStockBack) {
+  Demo d;
+  ASSERT_EQ(d.Keys(kCaptureThree), 0) << d.Screen("err.txt");
+  // The typed number of an existing order reads it; its first line shows;
+  // F8 deletes that line (PEN), the summary and its confirmation save.
+  EXPECT_EQ(d.Keys("<Enter> <Enter> A00009<Tab> screen:header.txt <Tab><Tab> screen:first.txt "
+                   "<F8> screen:deleted.txt <PgDn> <PgDn>"),
+            0)
+      << d.Screen("err.txt");
+  EXPECT_NE(d.Screen("header.txt").find("Customer: C002"), std::string::npos) << d.Screen("header.txt");
+  EXPECT_NE(d.Screen("first.txt").find("Item:     PEN"), std::string::npos) << d.Screen("first.txt");
+  EXPECT_EQ(Matching(d.Records("lines"), "A00009"),
+            (std::vector<std::string>{"A00009 1PAD 2 2.75", "A00009 2BOX 1 6.00"}));
+  const std::vector<std::string> items = d.Records("items");
+  EXPECT_TRUE(Has(items, "PEN Blue pen 1.50 185"));
+  EXPECT_TRUE(Has(items, "PAD Notepad A5 2.75 74"));
+  EXPECT_TRUE(Has(d.Records("orders"), "A0000920250105C002 11.50"));
+  d.ExpectSound();
+}
+
+// Runs that must write nothing: the seed data stays as it was.
+TEST(DocumentRun, RefusedOrAbandonedOrdersWriteNothing) {
+  struct Case {
+    const char* name;
+    const char* keys;
+    const char* screen_shows;  // on shown.txt
+  };
+  const Case cases[] = {
+      {"unknown customer", "<Enter> <Enter> A00010<Tab>20250105<Tab>C999<Tab> screen:shown.txt answer:OK",
+       "No such customer"},
+      {"Esc from the lines, loss confirmed",
+       "<Enter> <Enter> A00010<Tab>20250105<Tab>C001<Tab> PEN<Tab>3<Tab><Tab> <Esc> "
+       "screen:shown.txt answer:Y <Esc>",
+       "Posible loss of data"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Demo d;
+    EXPECT_EQ(d.Keys(c.keys), 0) << d.Screen("err.txt");
+    EXPECT_NE(d.Screen("shown.txt").find(c.screen_shows), std::string::npos) << d.Screen("shown.txt");
+    EXPECT_EQ(d.Records("orders").size(), 4u);
+    EXPECT_EQ(d.Records("lines").size(), 5u);
+    EXPECT_EQ(d.Records("items"), kSeedItems);
+    d.ExpectSound();
+  }
+}
+
+TEST(DocumentRun, BackFromTheLinesToTheHeaderAndForwardKeepsTheLines) {
+  Demo d;
+  EXPECT_EQ(d.Keys("<Enter> <Enter> A00011<Tab>20250105<Tab>C001<Tab> PEN<Tab>3<Tab><Tab> "
+                   "PAD<Tab>1<Tab> <PgUp> screen:header.txt <PgDn> screen:lines.txt "
+                   "<PgDn> <PgDn>"),
+            0)
+      << d.Screen("err.txt");
+  EXPECT_NE(d.Screen("header.txt").find("= Order ="), std::string::npos) << d.Screen("header.txt");
+  EXPECT_EQ(Matching(d.Records("lines"), "A00011"),
+            (std::vector<std::string>{"A00011 1PEN 3 1.50", "A00011 2PAD 1 2.75"}));
+  d.ExpectSound();
+}
+
+}  // namespace
+}  // namespace vendalo
