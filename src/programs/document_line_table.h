@@ -160,8 +160,8 @@ bool IsLineBlank(Runtime& rt, std::uint16_t table, std::uint16_t line);
 [[nodiscard]] Code DeleteLineIf(Runtime& rt, std::uint16_t table, TextValue form);
 
 // Drops the trailing lines that hold blanks only; a current line beyond
-// the new lines in use (but not kSummaryLine or 0) moves to the line after
-// the last one kept (1 when none is kept).  _LLST follows.  141 for no table.
+// the new lines in use (but not kSummaryLine or 0) follows to the last line
+// kept (1 when none is kept).  _LLST follows.  141 for no table.
 [[nodiscard]] Code TrimLines(Runtime& rt, std::uint16_t table);
 
 // Empties the table: no lines in use, current line 0, changed flags
