@@ -19,7 +19,9 @@
 #include "lang/system_variables.h"
 #include "platform/window_system.h"
 #include "programs/document_program.h"
-#include "programs/document_program_keywords.h"
+#include "programs/document_keywords.h"
+#include "programs/document_line_screen.h"
+#include "programs/document_line_table.h"
 #include "programs/document_program_write.h"
 #include "programs/field_program_call.h"
 #include "programs/maintenance_action.h"
@@ -44,8 +46,8 @@ namespace vendalo {
 
 namespace {
 
-constexpr std::uint16_t kDocSets = 18;
-constexpr std::uint16_t kDeviceDefault = 0;
+// DEVICE$ (a report keyword): where the document prints; empty: PRN$.
+constexpr std::uint16_t kDevice = 91;
 
 DocumentRun* RunOf(Runtime& rt) {
   WindowRecord rec;
@@ -72,71 +74,35 @@ Code CheckAlarmLines(Runtime& rt) {
 
 // The line table made from the lines screen: one column per field.
 Code EnsureLines(Runtime& rt, DocumentRun& run) {
-  if (run.lines) return rc::kOk;
-  WindowRecord rec;
-  ScreenRecord s;
-  if (!CurrentScreen(rt, &rec, &s)) return rc::kBadInputData;
-  std::vector<DocumentColumn> columns;
-  for (std::uint16_t n = 1; n <= s.field_count; ++n) {
-    const FieldRecord* f = s.Field(n);
-    DocumentColumn c;
-    c.width = f->stored_width;
-    c.file_field = f->file == s.file ? f->field : 0;
-    columns.push_back(c);
-  }
-  ResultMark mark(rt.results());
-  const std::int32_t max = TextInteger(DocumentOption(rt, doc_kw::kMaxLin));
-  const std::uint8_t mode = LineModeOf(TextUnquote(DocumentOption(rt, doc_kw::kMode)).view());
-  run.lines = std::make_unique<DocumentLines>(
-      std::move(columns), static_cast<std::uint16_t>(max > 0 && max < 0xFFFF ? max : 0), mode);
-  (void)SetStateWord(rt, sysvar::kLLst, 0);
-  return rc::kOk;
+  if (LineTableExists(rt, run.table)) return rc::kOk;
+  run.table = kNoLineTable;
+  return CreateLineTableFromScreen(rt, CurrentWindowScreen(rt), &run.table);
 }
 
-// The screen fields stored into the current line.
+// True when every field of the lines screen is blank.
+bool ScreenBlank(Runtime& rt) {
+  WindowRecord rec;
+  ScreenRecord s;
+  if (!CurrentScreen(rt, &rec, &s)) return true;
+  for (std::uint16_t n = 1; n <= s.field_count; ++n) {
+    ResultMark mark(rt.results());
+    const TextValue v = FieldValue(rt, 0, n);
+    if (v.present() && !TextTrim(v).empty()) return false;
+  }
+  return true;
+}
+
+// The screen fields stored into the current line; a blank screen on the
+// line after the last adds no line.
 Code StoreLine(Runtime& rt, DocumentRun& run) {
-  WindowRecord rec;
-  ScreenRecord s;
-  if (!CurrentScreen(rt, &rec, &s)) return rc::kBadInputData;
   if (Code c = TakeTyped(rt)) return c;
-  DocumentLines& lines = *run.lines;
-  if (lines.current < 1) lines.current = 1;
-  // A blank screen on a line beyond the table adds nothing.
-  bool blank = true;
-  std::vector<std::string> values;
-  for (std::uint16_t i = 1; i <= lines.column_count(); ++i) {
-    ResultMark mark(rt.results());
-    TextValue v;
-    if (i <= s.field_count) {
-      v = FieldValue(rt, 0, i);
-    } else {
-      const TextValue e = ListField(OptionValue(rt, s.options(), doc_kw::kLnAssign), ',',
-                                    static_cast<std::uint16_t>(i - s.field_count));
-      v = EvaluateAsText(rt, TextTrim(e));
-    }
-    if (v.missing()) return v.code();
-    values.emplace_back(v.view());
-    if (!TextTrim(v).empty()) blank = blank && false;
+  std::uint16_t line = CurrentLine(rt, run.table);
+  if (line < 1) {
+    line = 1;
+    (void)SetCurrentLine(rt, run.table, line);
   }
-  if (blank && lines.current > lines.in_use()) return rc::kOk;
-  for (std::uint16_t i = 1; i <= lines.column_count(); ++i)
-    if (Code c = lines.SetCell(rt, lines.current, i, values[i - 1])) return c;
-  return rc::kOk;
-}
-
-// The current line shown in the screen fields.
-Code LoadLine(Runtime& rt, DocumentRun& run) {
-  WindowRecord rec;
-  ScreenRecord s;
-  if (!CurrentScreen(rt, &rec, &s)) return rc::kBadInputData;
-  DocumentLines& lines = *run.lines;
-  for (std::uint16_t n = 1; n <= s.field_count; ++n) {
-    ResultMark mark(rt.results());
-    const std::string cell = lines.Cell(lines.current, n);
-    const TextValue text = TextTrim(TextValue::Of(cell));
-    if (Code c = StoreField(rt, store_rule::kForce, n, text); c >= 128) return c;
-  }
-  return rc::kOk;
+  if (line > LinesInUse(rt, run.table) && ScreenBlank(rt)) return rc::kOk;
+  return StoreScreenInLine(rt, run.table, line);
 }
 
 // The header fields bound to the header file, kept for the write.
@@ -168,7 +134,7 @@ Code KeepHeader(Runtime& rt, DocumentRun& run) {
 
 // A fresh header: a new record of the header file, the fields cleared.
 Code NewHeader(Runtime& rt, DocumentRun& run) {
-  run.lines.reset();
+  FreeDocumentLines(rt, run);
   run.key.clear();
   run.header_values.clear();
   run.existing = false;
@@ -181,7 +147,7 @@ Code NewHeader(Runtime& rt, DocumentRun& run) {
 
 // The typed key of an existing document: its header is read and shown.
 Code LookUpDocument(Runtime& rt, DocumentRun& run, std::uint16_t field) {
-  if (run.lines || !run.header_file) return rc::kOk;
+  if (LineTableExists(rt, run.table) || !run.header_file) return rc::kOk;
   WindowRecord rec;
   ScreenRecord s;
   if (!CurrentScreen(rt, &rec, &s)) return rc::kOk;
@@ -203,26 +169,25 @@ Code LookUpDocument(Runtime& rt, DocumentRun& run, std::uint16_t field) {
     return mark.Release(rc::kOk);
   }
   run.existing = true;
-  const TextValue final_expr = ListField(DocumentOption(rt, doc_kw::kReadCabs), ',', 2);
-  if (!TextTrim(final_expr).empty()) {
-    if (Code e = EvaluateForEffect(rt, TextTrim(final_expr))) return mark.Release(e);
+  const DocumentKeywords kw = ReadDocumentKeywords(rt, DocumentOption(rt, 0));
+  if (!kw.read_cabs.final.empty()) {
+    if (Code e = EvaluateForEffect(rt, kw.read_cabs.final)) return mark.Release(e);
   }
   const Code shown = ShowFields(rt, store_rule::kShowAll, 1, 0xFFFF);
   return mark.Release(IsError(shown) ? shown : rc::kOk);
 }
 
-Code PrintTheDocument(Runtime& rt, DocumentRun& run) {
+Code PrintTheDocument(Runtime& rt, DocumentRun& run, const DocumentKeywords& kw) {
   ResultMark mark(rt.results());
-  const TextValue doc = rt.results().PushCopy(TextUnquote(DocumentOption(rt, kw::kDoc)));
+  const TextValue doc = rt.results().PushCopy(TextTrim(TextUnquote(kw.doc)));
   if (doc.missing()) return mark.Release(doc.code());
-  if (TextTrim(doc).empty()) return mark.Release(rc::kOk);
-  const TextValue settings = rt.results().PushCopy(TextUnquote(DocumentOption(rt, kDocSets)));
-  TextValue device = rt.results().PushCopy(TextUnquote(DocumentOption(rt, doc_kw::kDevice)));
-  if (device.present() && TextTrim(device).empty()) {
+  if (doc.empty()) return mark.Release(rc::kOk);
+  const TextValue settings = rt.results().PushCopy(TextUnquote(kw.doc_sets));
+  TextValue device = rt.results().PushCopy(TextTrim(TextUnquote(DocumentOption(rt, kDevice))));
+  if (device.present() && device.empty()) {
     device = EvaluateAsText(rt, "PRN$"_tv);
     if (device.missing()) device = TextValue();
   }
-  (void)kDeviceDefault;
   for (;;) {
     ResultMark attempt(rt.results());
     (void)SetCurrentFile(rt, run.lines_file);
@@ -230,16 +195,24 @@ Code PrintTheDocument(Runtime& rt, DocumentRun& run) {
       return mark.Release(f);
     PrintRequest request;
     request.device_spec = device;
-    request.document = TextTrim(doc);
+    request.document = doc;
     request.settings = settings;
     request.key_text = TextValue::Of(run.key);
     request.key_given = true;
     const Code c = PrintDocument(rt, request);
     if (c < 122 || c == rc::kUserCanceled) return mark.Release(rc::kOk);
+    // The document is stored by now: a printer that fails is offered
+    // again until it prints or the user gives up.
     const TextValue text = MessageOfCode(rt, c);
     if (ShowMessageBox(rt, text, TextValue(), box_type::kRetryCancel) == kBoxCancelAnswer)
       return mark.Release(c);
   }
+}
+
+// Lines in use that were never written (or changed since they were read).
+bool UnsavedLines(Runtime& rt, const DocumentRun& run) {
+  return LineTableExists(rt, run.table) && LinesInUse(rt, run.table) > 0 &&
+         (LineTableChanged(rt, run.table) & line_changed::kUnsaved);
 }
 
 Code PhaseOne(Runtime& rt, DocumentRun& run, std::uint16_t action) {
@@ -251,14 +224,12 @@ Code PhaseOne(Runtime& rt, DocumentRun& run, std::uint16_t action) {
       } else if (Code c = NewHeader(rt, run)) {
         return c;
       }
-      if (run.lines) ShowLineStatus(rt, run);
+      ShowLineStatus(rt, run);
       return rc::kOk;
     }
     case doc_action::kBack:
-      if (run.lines && run.lines->in_use() && (run.lines->changed() & 2) &&
-          !YesNoQuestion(rt, CatalogMessage(rt, "0018"_tv)))
-        return 1;
-      run.lines.reset();
+      if (UnsavedLines(rt, run) && !YesNoQuestion(rt, CatalogMessage(rt, "0018"_tv))) return 1;
+      FreeDocumentLines(rt, run);
       return rc::kOk;
     case doc_action::kForward: {
       if (Code c = TakeTyped(rt)) return c;
@@ -266,7 +237,9 @@ Code PhaseOne(Runtime& rt, DocumentRun& run, std::uint16_t action) {
       return KeepHeader(rt, run);
     }
     case doc_action::kNewOrDelete: {
+      if (UnsavedLines(rt, run) && !YesNoQuestion(rt, CatalogMessage(rt, "0018"_tv))) return 1;
       if (Code c = NewHeader(rt, run)) return c;
+      (void)SetStateWord(rt, sysvar::kUser01, 0);
       if (Code c = PhaseOne(rt, run, doc_action::kEnter)) return c;
       (void)SetCurrentField(rt, 1);
       return 1;
@@ -278,15 +251,16 @@ Code PhaseOne(Runtime& rt, DocumentRun& run, std::uint16_t action) {
 
 Code PhaseTwo(Runtime& rt, DocumentRun& run, std::uint16_t action) {
   if (Code c = EnsureLines(rt, run)) return c;
-  DocumentLines& lines = *run.lines;
+  const std::uint16_t table = run.table;
+  const std::uint16_t current = CurrentLine(rt, table);
   switch (action) {
     case doc_action::kEnter:
-      if (lines.current == 0) lines.current = 1;
-      if (lines.in_use() == 0 && run.existing) return ReadDocumentLines(rt, run);
+      if (current == 0) (void)SetCurrentLine(rt, table, 1);
+      if (LinesInUse(rt, table) == 0 && run.existing) return ReadRunLines(rt, run);
       return rc::kOk;
     case doc_action::kBack:
       if (Code c = StoreLine(rt, run)) return c;
-      if (lines.current > 0) --lines.current;
+      if (current > 0) (void)SetCurrentLine(rt, table, static_cast<std::uint16_t>(current - 1));
       return rc::kOk;
     case doc_action::kForward: {
       if (Code c = TakeTyped(rt)) return c;
@@ -294,64 +268,68 @@ Code PhaseTwo(Runtime& rt, DocumentRun& run, std::uint16_t action) {
       if (Code c = StoreLine(rt, run)) return c;
       if (GetStateWord(rt, sysvar::kLastKey) == key_code::kDown || !run.from_enter)
         return rc::kOk;
-      if (lines.current >= lines.max_lines()) {
-        // The table is full: the line stays, the user goes on to the summary.
-        return SetErrorDetail(rt, rc::kDataOutBound, "The document cannot hold more lines"_tv);
+      LineTable t;
+      if (!ReadLineTable(rt, table, &t)) return rc::kInternalError;
+      if (t.current_line > t.lines_in_use) return rc::kOk;  // a blank line stays the next one
+      if (t.current_line >= t.max_lines) {
+        // The table is full: the line stays; the user goes on to the summary.
+        TextValue detail = TextFormat(rt, 80, "The document holds at most %u lines",
+                                      static_cast<unsigned>(t.max_lines));
+        return SetErrorDetail(rt, rc::kDataOutBound, detail);
       }
-      if (lines.current <= lines.in_use()) ++lines.current;
+      return SetCurrentLine(rt, table, static_cast<std::uint16_t>(t.current_line + 1));
+    }
+    case doc_action::kNewOrDelete: {
+      if (current >= 1 && current <= LinesInUse(rt, table)) {
+        if (Code c = DeleteLine(rt, table, current)) return c;
+      }
+      const std::uint16_t in_use = LinesInUse(rt, table);
+      if (CurrentLine(rt, table) > in_use)
+        (void)SetCurrentLine(rt, table, in_use ? in_use : 1);
       return rc::kOk;
     }
-    case doc_action::kNewOrDelete:
-      if (lines.current >= 1 && lines.current <= lines.in_use()) {
-        if (Code c = lines.Delete(rt, lines.current)) return c;
-      }
-      if (lines.current > lines.in_use()) lines.current = lines.in_use() ? lines.in_use() : 1;
-      return rc::kOk;
     default:
       return rc::kOk;
   }
 }
 
 Code PhaseThree(Runtime& rt, DocumentRun& run, std::uint16_t action) {
+  ResultMark mark(rt.results());
+  const DocumentKeywords kw = ReadDocumentKeywords(rt, DocumentOption(rt, 0));
   switch (action) {
     case doc_action::kEnter: {
-      if (!run.lines) return rc::kOk;
-      run.lines->current = kSummaryLine;
-      ResultMark mark(rt.results());
-      const TextValue fit = rt.results().PushCopy(DocumentOption(rt, doc_kw::kFitClc));
-      if (fit.missing()) return mark.Release(fit.code());
-      if (Code c = EvaluateOverLines(rt, run, TextUnquote(fit))) return mark.Release(c);
+      if (!LineTableExists(rt, run.table)) return mark.Release(rc::kOk);
+      (void)SetCurrentLine(rt, run.table, kSummaryLine);
+      if (Code c = FitOverLines(rt, run, kw.fit)) return mark.Release(c);
       const Code c = ShowFields(rt, store_rule::kAssigned, 1, 0xFFFF);
       return mark.Release(IsError(c) ? c : rc::kOk);
     }
     case doc_action::kForward: {
-      if (Code c = WriteDocument(rt, run)) return c;
-      ResultMark mark(rt.results());
-      const TextValue write = rt.results().PushCopy(DocumentOption(rt, kw::kWrite));
-      if (write.present() && !write.empty()) {
-        if (Code c = EvaluateForEffect(rt, write)) return mark.Release(c);
+      if (Code c = WriteRunDocument(rt, run)) return mark.Release(c);
+      if (!kw.write.empty()) {
+        if (Code c = EvaluateForEffect(rt, kw.write)) return mark.Release(c);
       }
-      const TextValue saved = rt.results().PushCopy(DocumentOption(rt, kw::kSaved));
-      if (saved.present() && !saved.empty()) {
-        if (Code c = EvaluateForEffect(rt, saved)) return mark.Release(c);
+      if (!kw.saved.empty()) {
+        if (Code c = EvaluateForEffect(rt, kw.saved)) return mark.Release(c);
       }
       Code printed = rc::kOk;
-      if (GetStateWord(rt, sysvar::kLastKey) != key_code::kDown) printed = PrintTheDocument(rt, run);
-      run.lines.reset();
+      if (GetStateWord(rt, sysvar::kLastKey) != key_code::kDown)
+        printed = PrintTheDocument(rt, run, kw);
+      FreeDocumentLines(rt, run);
+      // A print given up is not a failed save: the document is stored.
       return mark.Release(printed >= 128 ? rc::kOk : printed);
     }
     default:
-      return rc::kOk;
+      return mark.Release(rc::kOk);
   }
 }
 
 // Esc: back one phase; lines not saved are lost only when the user says so.
 Code Cancel(Runtime& rt, DocumentRun& run) {
-  const bool unsaved = run.lines && run.lines->in_use() > 0 && run.phase <= 2;
-  if (unsaved) {
+  if (run.phase <= 2 && LineTableExists(rt, run.table) && LinesInUse(rt, run.table) > 0) {
     (void)TakeTyped(rt);
     if (!YesNoQuestion(rt, CatalogMessage(rt, "0018"_tv))) return rc::kOk;
-    run.lines.reset();
+    FreeDocumentLines(rt, run);
   }
   (void)SetStateWord(rt, sysvar::kUser01, 0);
   (void)SetStateWord(rt, sysvar::kLastKey, key_code::kEsc);
@@ -372,7 +350,6 @@ Code Button(Runtime& rt, DocumentRun& run, std::uint8_t k) {
   run.from_enter = false;
   const Code r = DocumentAction(rt, run, k);
   if (r == rc::kOk && k != doc_action::kNewOrDelete) return action_result::kCloseWindow;
-  if (run.phase == 2 && k == doc_action::kNewOrDelete && r == rc::kOk) return rc::kOk;
   return r == 1 ? rc::kOk : r;
 }
 
@@ -386,11 +363,11 @@ Code DocumentAction(Runtime& rt, DocumentRun& run, std::uint16_t action) {
     default: r = PhaseThree(rt, run, action); break;
   }
   (void)SetStateWord(rt, sysvar::kUser01, r == rc::kOk ? action : 0);
-  if (run.phase == 2 && r <= 121 && run.lines) {
-    DocumentLines& lines = *run.lines;
-    if (lines.current >= 1 && lines.current <= lines.max_lines() &&
-        GetStateWord(rt, sysvar::kLastKey) != key_code::kDown) {
-      if (Code c = LoadLine(rt, run)) return c;
+  if (run.phase == 2 && r <= 121 && LineTableExists(rt, run.table)) {
+    LineTable t;
+    if (ReadLineTable(rt, run.table, &t) && t.current_line >= 1 &&
+        t.current_line <= t.max_lines && GetStateWord(rt, sysvar::kLastKey) != key_code::kDown) {
+      if (Code c = LoadLineIntoScreen(rt, run.table, t.current_line)) return c;
       (void)SetCurrentField(rt, 1);
       ShowLineStatus(rt, run);
     }
@@ -449,8 +426,10 @@ Code DocumentActionHandler(Runtime& rt, std::uint16_t act) {
       break;
     }
   }
-  if (r == rc::kOk) (void)RefreshStatus(rt, maint_mode::kDerive);
-  if (r == rc::kOk && run->lines) ShowLineStatus(rt, *run);
+  if (r == rc::kOk) {
+    (void)RefreshStatus(rt, maint_mode::kDerive);
+    ShowLineStatus(rt, *run);
+  }
   return r;
 }
 

@@ -10,7 +10,6 @@
 #include "data/open_file_snapshots.h"
 #include "lang/system_variables.h"
 #include "platform/window_system.h"
-#include "programs/document_program_keywords.h"
 #include "programs/maintenance_bars.h"
 #include "programs/maintenance_main.h"
 #include "programs/maintenance_state.h"
@@ -140,46 +139,49 @@ TextValue DocumentOption(Runtime& rt, std::uint16_t n) {
   WindowRecord rec;
   ScreenRecord s;
   if (!ReadCurrentWindowRecord(rt, &rec) || !ReadScreen(rt, rec.screen, &s)) return TextValue();
+  if (n == 0) return s.options();
   return TextTrim(OptionValue(rt, s.options(), n));
 }
 
 void ShowLineStatus(Runtime& rt, const DocumentRun& run) {
   WindowSystem* ws = rt.store<WindowManager>().windows();
-  if (!ws || !run.window || !run.lines) return;
+  if (!ws || !run.window || !LineTableExists(rt, run.table)) return;
+  if (CurrentLine(rt, run.table) == kSummaryLine) return;
   const WindowHandle c = ws->GetControl(run.window, control_id::kStatusEdit);
   if (!c) return;
-  const std::uint16_t current = run.lines->current == kSummaryLine ? run.lines->in_use()
-                                                                   : run.lines->current;
-  char text[32];
-  std::snprintf(text, sizeof text, " %u / %u", static_cast<unsigned>(current),
-                static_cast<unsigned>(run.lines->in_use()));
-  std::string shown = text;
   const CellSize cell = CurrentCellSize(rt);
   const Rect r = ws->GetClientRect(c);
-  const std::size_t room =
-      cell.width > 0 && r.width > 0 ? static_cast<std::size_t>(r.width / cell.width) : 0;
-  if (room && shown.size() > room) {
-    std::string squeezed;
-    for (char ch : shown)
-      if (ch != ' ') squeezed += ch;
-    shown = squeezed;
-  }
-  ws->SetText(c, shown);
+  const std::uint16_t room =
+      cell.width > 0 && r.width > 0 ? static_cast<std::uint16_t>(r.width / cell.width) : 0xFFFF;
+  ResultMark mark(rt.results());
+  const TextValue text = LineStatusText(rt, run.table, room);
+  if (text.present()) ws->SetText(c, text.view());
 }
 
-std::uint16_t NextPhase(std::uint16_t phase, std::int32_t user01, DocumentLines* lines,
-                        bool* free_lines) {
+void FreeDocumentLines(Runtime& rt, DocumentRun& run) {
+  if (LineTableExists(rt, run.table)) (void)FreeLineTable(rt, run.table);
+  run.table = kNoLineTable;
+  (void)SetStateWord(rt, sysvar::kLLst, 0);
+}
+
+std::uint16_t NextPhase(Runtime& rt, std::uint16_t phase, std::int32_t user01,
+                        std::uint16_t table, bool* free_lines) {
   std::uint16_t next = phase;
   if (user01 == 0 || user01 == doc_action::kEnter || user01 == doc_action::kBack)
     next = static_cast<std::uint16_t>(phase - 1);
   else if (user01 == doc_action::kForward)
     next = phase == 3 ? 1 : static_cast<std::uint16_t>(phase + 1);
   *free_lines = false;
-  if (lines) {
-    if (next == 0) *free_lines = true;
-    else if (next == 1) lines->current = 0;
-    else if (next == 3) lines->current = kSummaryLine;
-    else if (next == 2 && lines->current == kSummaryLine) lines->current = lines->in_use();
+  if (LineTableExists(rt, table)) {
+    if (next == 0) {
+      *free_lines = true;
+    } else if (next == 1) {
+      (void)SetCurrentLine(rt, table, 0);
+    } else if (next == 3) {
+      (void)SetCurrentLine(rt, table, kSummaryLine);
+    } else if (next == 2 && CurrentLine(rt, table) == kSummaryLine) {
+      (void)SetCurrentLine(rt, table, LinesInUse(rt, table));
+    }
   }
   return next;
 }
@@ -223,11 +225,11 @@ Code RunDocument(Runtime& rt, TextValue arguments, std::uint16_t) {
         ScreenRecord s;
         if (ReadScreen(rt, rec.screen, &s) && s.field_count) (void)SetCurrentField(rt, 1);
         (void)RefreshStatus(rt, maint_mode::kDerive);
-        if (run.lines) ShowLineStatus(rt, run);
+        ShowLineStatus(rt, run);
       }
       quit = RunModal(rt, window);
-      if (run.phase == 2 && GetStateWord(rt, sysvar::kLastKey) == key_code::kEsc && run.lines)
-        run.lines.reset();
+      if (run.phase == 2 && GetStateWord(rt, sysvar::kLastKey) == key_code::kEsc)
+        FreeDocumentLines(rt, run);
     } else {
       last = entered;
     }
@@ -236,15 +238,16 @@ Code RunDocument(Runtime& rt, TextValue arguments, std::uint16_t) {
     run.window = kNoWindow;
     bool free_lines = false;
     const std::uint16_t before = run.phase;
-    run.phase = NextPhase(run.phase, GetStateWord(rt, sysvar::kUser01), run.lines.get(),
+    run.phase = NextPhase(rt, run.phase, GetStateWord(rt, sysvar::kUser01), run.table,
                           &free_lines);
-    if (free_lines) run.lines.reset();
+    if (free_lines) FreeDocumentLines(rt, run);
     mode = before == 3 && run.phase == 1 ? kHeaderAfterSummaryMode : kLaterMode;
   }
   if (snapshot) {
     const Code c = OpenFileSnapshot(rt, "RESTORE"_tv);
     if (c >= 128 && last < 128) last = c;
   }
+  FreeDocumentLines(rt, run);
   return last;
 }
 

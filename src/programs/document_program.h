@@ -18,7 +18,6 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,7 +25,7 @@
 #include "core/result_code.h"
 #include "core/text_value.h"
 #include "platform/window_types.h"
-#include "programs/document_program_lines.h"
+#include "programs/document_line_table.h"
 
 namespace vendalo {
 
@@ -48,7 +47,7 @@ struct DocumentRun {
   WindowHandle window = kNoWindow;
   std::uint8_t header_file = 0;
   std::uint8_t lines_file = 0;
-  std::unique_ptr<DocumentLines> lines;  // null: no line table yet
+  std::uint16_t table = kNoLineTable;    // the document's line table (typed array 11)
   std::string key;                       // the document key (key 1 of the header record)
   std::string header_options;            // the options of section C
   std::string lines_options;             // of section C + 1 (when read)
@@ -66,8 +65,8 @@ struct DocumentRun {
 // (0, 2, 3: back; 5: forward, the summary going to the header; any other:
 // stay); the line table follows (freed at 0, current line 0 in the header,
 // 65535 in the summary, the lines in use coming back from the summary).
-std::uint16_t NextPhase(std::uint16_t phase, std::int32_t user01, DocumentLines* lines,
-                        bool* free_lines);
+std::uint16_t NextPhase(Runtime& rt, std::uint16_t phase, std::int32_t user01,
+                        std::uint16_t table, bool* free_lines);
 
 // Document action `action` of the run's phase for the current window
 // record; 0 on success.  _USER01 becomes the action's number on success,
@@ -82,8 +81,11 @@ std::uint16_t NextPhase(std::uint16_t phase, std::int32_t user01, DocumentLines*
 void ShowLineStatus(Runtime& rt, const DocumentRun& run);
 
 // The value of option keyword n of the current window's screen (a view of
-// the screen's option text; empty when absent).
+// the screen's option text; empty when absent); n 0: the whole option text.
 TextValue DocumentOption(Runtime& rt, std::uint16_t n);
+
+// Frees the run's line table when it has one.
+void FreeDocumentLines(Runtime& rt, DocumentRun& run);
 
 void RegisterDocumentProgram(Runtime& rt);
 

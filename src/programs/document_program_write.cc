@@ -16,7 +16,8 @@
 #include "lang/evaluator.h"
 #include "lang/system_variables.h"
 #include "programs/document_program.h"
-#include "programs/document_program_keywords.h"
+#include "programs/document_keywords.h"
+#include "programs/document_line_table.h"
 #include "report/line_writer.h"
 #include "screen/option_keywords.h"
 
@@ -24,12 +25,8 @@ namespace vendalo {
 
 namespace {
 
-TextValue LinesOption(Runtime& rt, const DocumentRun& run, std::uint16_t n) {
-  return TextTrim(OptionValue(rt, TextValue::Of(run.lines_options), n));
-}
-
-TextValue HeaderOption(Runtime& rt, const DocumentRun& run, std::uint16_t n) {
-  return TextTrim(OptionValue(rt, TextValue::Of(run.header_options), n));
+DocumentKeywords LinesKeywords(Runtime& rt, const DocumentRun& run) {
+  return ReadDocumentKeywords(rt, TextValue::Of(run.lines_options));
 }
 
 bool KeyBegins(Runtime& rt, std::uint16_t f, const std::string& key) {
@@ -38,18 +35,33 @@ bool KeyBegins(Runtime& rt, std::uint16_t f, const std::string& key) {
   return k.present() && k.view().substr(0, key.size()) == key;
 }
 
-// The cells of line `line` put into the current record of the lines file.
-Code FillFromLine(Runtime& rt, void* data, std::uint16_t f, std::uint16_t line) {
-  DocumentRun& run = *static_cast<DocumentRun*>(data);
-  for (std::uint16_t i = 1; i <= run.lines->column_count(); ++i) {
-    const std::uint16_t field = run.lines->column(i).file_field;
+// Line `line` of the table in the current record of the lines file: the
+// document key at the start of key 1, every bound column in its field.
+Code LineInRecord(Runtime& rt, const DocumentRun& run, std::uint16_t f, std::uint16_t line) {
+  LineTable t;
+  if (!ReadLineTable(rt, run.table, &t)) return rc::kInternalError;
+  if (Code c = SetKeyFields(rt, f, 1, TextValue::Of(run.key)); c >= 128) return c;
+  for (std::uint16_t i = 1; i <= t.column_count; ++i) {
+    const std::uint16_t field = t.columns[i - 1].extra;
     if (!field) continue;
-    const std::string cell = run.lines->Cell(line, i);
-    if (Code c = SetField(rt, f, field, TextTrim(TextValue::Of(cell))); c >= 128) return c;
+    ResultMark mark(rt.results());
+    const TextValue cell = ReadCell(rt, run.table, line, i);
+    if (cell.missing()) return mark.Release(cell.code());
+    if (Code c = SetField(rt, f, field, TextTrim(cell)); c >= 128) return mark.Release(c);
   }
-  const TextValue each = LinesOption(rt, run, doc_kw::kWriteLins);
-  if (!each.empty()) {
-    if (Code c = EvaluateForEffect(rt, each)) return c;
+  return rc::kOk;
+}
+
+struct LineFill {
+  const DocumentRun* run;
+  TextValue expression;
+};
+
+Code FillFromLine(Runtime& rt, void* data, std::uint16_t f, std::uint16_t line) {
+  const LineFill& fill = *static_cast<const LineFill*>(data);
+  if (Code c = LineInRecord(rt, *fill.run, f, line)) return c;
+  if (!fill.expression.empty()) {
+    if (Code c = EvaluateForEffect(rt, fill.expression)) return c;
   }
   return rc::kOk;
 }
@@ -57,48 +69,40 @@ Code FillFromLine(Runtime& rt, void* data, std::uint16_t f, std::uint16_t line) 
 // Deletes the document's line records, their relational updates undone.
 Code DeleteOldLines(Runtime& rt, const DocumentRun& run, TextValue selection) {
   const std::uint16_t f = run.lines_file;
-  for (int guard = 0; guard < 0xFFFF; ++guard) {
+  for (std::uint32_t guard = 0; guard < 0xFFFF; ++guard) {
     ResultMark mark(rt.results());
     const Code found = Find(rt, f, 1, TextValue::Of(run.key), 0);
     if (found >= 128) return found;
     if (found != recstat::kPositioned || !KeyBegins(rt, f, run.key)) return rc::kOk;
     const Code c = SavePhase(rt, savebit::kDelete, f, selection, TextValue());
-    if (c >= 128 || c == recstat::kConcurrentChange) return c >= 128 ? c : rc::kPermissionDenied;
+    if (c >= 128) return c;
+    // Another program changed the line meanwhile: nothing more is written.
+    if (c == recstat::kConcurrentChange) return rc::kPermissionDenied;
   }
   return rc::kLoopFailure;
 }
 
 // The header record: found again by the document key (the relational
 // updates of the old lines may have rewritten it), given the header values
-// and inserted or saved.
+// and saved, or inserted when there is none.
 Code WriteHeader(Runtime& rt, DocumentRun& run) {
   const std::uint16_t f = run.header_file;
-  const Code found = Find(rt, f, 1, TextValue::Of(run.key), 0);
-  if (found >= 128) return found;
-  const bool exists = found == recstat::kPositioned && [&] {
-    ResultMark mark(rt.results());
-    const TextValue k = CurrentKeyValue(rt, f, 1);
-    return k.present() && TextTrim(k).view() == TextTrim(TextValue::Of(run.key)).view();
-  }();
-  if (!exists) {
-    if (Code c = Navigate(rt, f, navflag::kNew); c >= 128) return c;
+  const DocumentKeywords kw = ReadDocumentKeywords(rt, TextValue::Of(run.header_options));
+  const Code exists = ReadDocumentRecord(rt, f, TextValue::Of(run.key));
+  if (exists >= 128) return exists;
+  if (exists != 0) {
+    if (Code c = NewDocumentRecord(rt, f)) return c;
   }
   for (const auto& [field, text] : run.header_values) {
     if (Code c = SetField(rt, f, field, TextTrim(TextValue::Of(text))); c >= 128) return c;
   }
-  const std::int32_t count = [&] {
-    ResultMark mark(rt.results());
-    const std::int32_t n = TextInteger(HeaderOption(rt, run, doc_kw::kNumCab));
-    return n > 0 ? n : 1;
-  }();
-  const TextValue write = HeaderOption(rt, run, doc_kw::kWriteCab0);
-  for (std::int32_t h = 1; h <= count; ++h) {
+  for (std::uint16_t h = 1; h <= kw.header_records; ++h) {
     (void)SetStateWord(rt, sysvar::kHNum, h);
-    if (!write.empty()) {
-      if (Code c = EvaluateForEffect(rt, write)) return c;
+    if (!kw.write_cab0.empty()) {
+      if (Code c = EvaluateForEffect(rt, kw.write_cab0)) return c;
     }
   }
-  const Code c = exists ? SaveRecordChanges(rt, f) : InsertRecord(rt, f);
+  const Code c = exists == 0 ? SaveRecordChanges(rt, f) : InsertRecord(rt, f);
   if (c >= 128) return c;
   if (Code k = KeepRecord(rt, f); k >= 128) return k;
   return rc::kOk;
@@ -106,81 +110,83 @@ Code WriteHeader(Runtime& rt, DocumentRun& run) {
 
 }  // namespace
 
-Code ReadDocumentLines(Runtime& rt, DocumentRun& run) {
-  DocumentLines& lines = *run.lines;
+Code ReadRunLines(Runtime& rt, DocumentRun& run) {
+  LineTable t;
+  if (!ReadLineTable(rt, run.table, &t)) return rc::kInternalError;
   const std::uint16_t f = run.lines_file;
   if (!f || run.key.empty()) return rc::kOk;
-  if (lines.current < 1) lines.current = 1;
-  const std::uint16_t start = lines.current;
+  const std::uint16_t start = t.current_line < 1 ? 1 : t.current_line;
   std::uint16_t line = start;
+  const DocumentKeywords kw = LinesKeywords(rt, run);
   Code status = Find(rt, f, 1, TextValue::Of(run.key), 0);
   if (status >= 128) return status;
-  const TextValue each = LinesOption(rt, run, doc_kw::kReadLins);
-  while (status == recstat::kPositioned && line <= lines.max_lines() && KeyBegins(rt, f, run.key)) {
-    for (std::uint16_t i = 1; i <= lines.column_count(); ++i) {
-      const std::uint16_t field = lines.column(i).file_field;
+  while (status == recstat::kPositioned && line <= t.max_lines && KeyBegins(rt, f, run.key)) {
+    for (std::uint16_t i = 1; i <= t.column_count; ++i) {
+      const std::uint16_t field = t.columns[i - 1].extra;
       if (!field) continue;
       ResultMark mark(rt.results());
       const TextValue v = GetField(rt, f, field);
-      if (v.missing()) return v.code();
-      if (Code c = lines.SetCell(rt, line, i, TextTrim(v).view())) return c;
+      if (v.missing()) return mark.Release(v.code());
+      if (Code c = WriteCell(rt, run.table, line, i, TextTrim(v))) return mark.Release(c);
     }
     (void)SetStateWord(rt, sysvar::kLNum, line);
-    if (!each.empty()) {
-      if (Code c = EvaluateForEffect(rt, each)) return c;
+    if (!kw.read_lins.empty()) {
+      if (Code c = EvaluateForEffect(rt, kw.read_lins)) return c;
     }
     ++line;
     status = Navigate(rt, f, navflag::kNext);
     if (status >= 128) return status;
   }
-  lines.current = start;
+  (void)SetCurrentLine(rt, run.table, start);
   (void)SetStateWord(rt, sysvar::kLNum, start);
   (void)SetStateWord(rt, sysvar::kIer, status);
-  (void)SetStateWord(rt, sysvar::kLLst, lines.in_use());
-  lines.ClearChanged(2);
+  (void)ClearLineChanged(rt, run.table, line_changed::kUnsaved);
   return rc::kOk;
 }
 
-Code EvaluateOverLines(Runtime& rt, DocumentRun& run, TextValue expression) {
-  if (expression.empty() || !run.lines || !run.lines_file) return rc::kOk;
+Code FitOverLines(Runtime& rt, DocumentRun& run, const FitForm& form) {
+  if (!LineTableExists(rt, run.table) || !run.lines_file) return rc::kOk;
+  if (!form.first.empty()) {
+    if (Code c = EvaluateForEffect(rt, form.first)) return c;
+  }
+  if (form.each.empty()) return rc::kOk;
   const std::uint16_t f = run.lines_file;
-  for (std::uint16_t n = 1; n <= run.lines->in_use(); ++n) {
-    ResultMark mark(rt.results());
+  const std::uint16_t count = LinesInUse(rt, run.table);
+  for (std::uint16_t n = 1; n <= count; ++n) {
     if (Code c = ClearRecord(rt, f, half::kBoth); c >= 128) return c;
     (void)SetStateWord(rt, sysvar::kLNum, n);
-    for (std::uint16_t i = 1; i <= run.lines->column_count(); ++i) {
-      const std::uint16_t field = run.lines->column(i).file_field;
-      if (!field) continue;
-      const std::string cell = run.lines->Cell(n, i);
-      if (Code c = SetField(rt, f, field, TextTrim(TextValue::Of(cell))); c >= 128) return c;
-    }
-    if (Code c = EvaluateForEffect(rt, expression)) return c;
+    if (Code c = LineInRecord(rt, run, f, n)) return c;
+    if (Code c = EvaluateForEffect(rt, form.each)) return c;
   }
   return rc::kOk;
 }
 
-Code WriteDocument(Runtime& rt, DocumentRun& run) {
-  if (!run.lines) return rc::kOk;
-  DocumentLines& lines = *run.lines;
-  lines.TrimBlank(rt);
+Code WriteRunDocument(Runtime& rt, DocumentRun& run) {
+  if (!LineTableExists(rt, run.table)) return rc::kOk;
+  if (Code c = TrimLines(rt, run.table)) return c;
   const std::uint16_t lf = run.lines_file;
   if (!run.header_file || !lf) return rc::kBadInputData;
   if (run.key.empty()) return rc::kBadUserData;
   ResultMark mark(rt.results());
   if (Code c = RefuseReadOnly(rt, run.header_file)) return mark.Release(c);
   if (Code c = RefuseReadOnly(rt, lf)) return mark.Release(c);
-  if (Code c = LoadUpdates(rt, lf, TextValue()); c >= 128) return mark.Release(c);
-  const TextValue selection = DefaultUpdateSelection(rt, lf);
+  const DocumentKeywords kw = LinesKeywords(rt, run);
+  if (Code c = LoadUpdates(rt, lf, kw.write_lins.updates); c >= 128) return mark.Release(c);
+  const TextValue selection = kw.write_lins.updates.empty()
+                                  ? DefaultUpdateSelection(rt, lf)
+                                  : rt.results().PushCopy(kw.write_lins.updates);
   if (selection.missing()) return mark.Release(selection.code());
   if (Code c = DeleteOldLines(rt, run, selection)) return mark.Release(c);
   if (Code c = WriteHeader(rt, run)) return mark.Release(c);
-  if (Code c = WriteDocumentLines(rt, lf, selection, 0, lines.in_use(), FillFromLine, &run))
+  LineFill fill{&run, kw.write_lins.expression};
+  if (Code c = WriteDocumentLines(rt, lf, selection, 0, LinesInUse(rt, run.table), FillFromLine,
+                                  &fill))
     return mark.Release(c);
   for (std::uint16_t f = 1; f <= FileCount(rt); ++f) {
     if (!IsFileOpen(rt, f)) continue;
     if (Code c = CommitDataFile(rt, f, 0); c >= 128) return mark.Release(c);
   }
-  lines.ClearChanged(2);
+  (void)ClearLineChanged(rt, run.table, line_changed::kUnsaved);
   return mark.Release(rc::kOk);
 }
 

@@ -3,18 +3,18 @@
 // lines, and the document written (header record, then the line records,
 // with their relational updates).
 //
-// Writing order, so that a document is never left half-written by a
-// refusal the program can foresee: every line must fit its record before
-// anything is written; then the old lines of the document are deleted
-// (their relational updates undone), the header record is inserted or
-// saved, and the lines are inserted (their updates applied).  The files
-// are committed afterwards.
+// Writing order: the old line records of the document are deleted (their
+// relational updates undone: the stock goes back), the header record is
+// saved over the record of its key or inserted, then every line is inserted
+// through the line writer (its updates applied: the stock goes down).  The
+// files are committed afterwards.
 #pragma once
 
 #include <cstdint>
 
 #include "core/result_code.h"
 #include "core/text_value.h"
+#include "programs/document_keywords.h"
 
 namespace vendalo {
 
@@ -23,14 +23,17 @@ struct DocumentRun;
 
 // Reads the line records whose key begins with the document key into the
 // line table from its current line on (at most maximum - current + 1);
-// READLINS$ is evaluated after each.  0 or a code of 128 and up.
-[[nodiscard]] Code ReadDocumentLines(Runtime& rt, DocumentRun& run);
+// READLINS$ is evaluated after each with _LNUM at the line.  The current
+// line is put back and copied to _LNUM, the scan's status goes to _IER and
+// the unsaved flag is cleared.  0 or a code of 128 and up.
+[[nodiscard]] Code ReadRunLines(Runtime& rt, DocumentRun& run);
 
-// For each line: the line's cells in the lines file's record, _LNUM the line
-// number, `expression` evaluated for effect.  0 or the first error.
-[[nodiscard]] Code EvaluateOverLines(Runtime& rt, DocumentRun& run, TextValue expression);
+// FITCLC$: form.first once, then for each line the line's cells in the
+// lines file's record, _LNUM the line number, form.each evaluated for
+// effect.  0 or the first error.
+[[nodiscard]] Code FitOverLines(Runtime& rt, DocumentRun& run, const FitForm& form);
 
-// Writes the document (see above); SAVED$ of the summary runs on success.
-[[nodiscard]] Code WriteDocument(Runtime& rt, DocumentRun& run);
+// Writes the document (see above).  0 or the first code of 128 and up.
+[[nodiscard]] Code WriteRunDocument(Runtime& rt, DocumentRun& run);
 
 }  // namespace vendalo

@@ -92,7 +92,7 @@ const char kCaptureThree[] =
     "A00009<Tab>20250105<Tab>C002<Tab>\n"
     "PEN<Tab>3<Tab><Tab>\n"
     "PAD<Tab>2<Tab><Tab>\n"
-    "BOX<Tab>1<Tab><Tab> screen:lines.txt\n"
+    "BOX<Tab>1<Tab> screen:third.txt <Tab> screen:lines.txt\n"
     "<PgDn> screen:summary.txt\n"
     "<PgDn> screen:after.txt\n";
 
@@ -104,7 +104,12 @@ TEST(DocumentRun, AnOrderOfThreeLinesIsWrittenWithItsStockAndInvoice) {
   Demo d;
   EXPECT_EQ(d.Keys(kCaptureThree), 0) << d.Screen("err.txt");
   EXPECT_NE(d.Screen("lines.txt").find("= Order lines"), std::string::npos) << d.Screen("lines.txt");
-  EXPECT_NE(d.Screen("summary.txt").find("= Order summary"), std::string::npos);
+  // The status of the third line, then of the blank line after it.
+  EXPECT_NE(d.Screen("third.txt").find(" 3 / 2"), std::string::npos) << d.Screen("third.txt");
+  EXPECT_NE(d.Screen("lines.txt").find(" 4 / 3"), std::string::npos) << d.Screen("lines.txt");
+  // FITCLC$ adds the lines up when the summary opens.
+  EXPECT_NE(d.Screen("summary.txt").find("Total:          16.00"), std::string::npos)
+      << d.Screen("summary.txt");
   // After the summary a fresh header.
   EXPECT_NE(d.Screen("after.txt").find("Order:    ______"), std::string::npos)
       << d.Screen("after.txt");
