@@ -369,9 +369,9 @@ Code DocumentAction(Runtime& rt, DocumentRun& run, std::uint16_t action) {
         t.current_line <= t.max_lines && GetStateWord(rt, sysvar::kLastKey) != key_code::kDown) {
       if (Code c = LoadLineIntoScreen(rt, run.table, t.current_line)) return c;
       (void)SetCurrentField(rt, 1);
-      ShowLineStatus(rt, run);
     }
   }
+  if (run.phase == 2) ShowLineStatus(rt, run);
   return r;
 }
 

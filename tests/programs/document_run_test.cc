@@ -190,5 +190,24 @@ TEST(DocumentRun, BackFromTheLinesToTheHeaderAndForwardKeepsTheLines) {
   d.ExpectSound();
 }
 
+TEST(DocumentRun, ALineBeyondMaxlinIsRefusedAndTheLinesBeforeItAreKept) {
+  Demo d;
+  // The demo's lines screen holds MAXLIN%=20: Enter past the twentieth line
+  // says so and stays on it.
+  std::string keys = "<Enter> <Enter> A00012<Tab>20250105<Tab>C003<Tab>\n";
+  for (int i = 0; i < 20; ++i) keys += "PEN<Tab>1<Tab><Tab>\n";
+  keys += "screen:full.txt answer:OK screen:after.txt <PgDn> <PgDn>";
+  EXPECT_EQ(d.Keys(keys), 0) << d.Screen("err.txt");
+  EXPECT_NE(d.Screen("full.txt").find("at most 20 lines"), std::string::npos) << d.Screen("full.txt");
+  EXPECT_NE(d.Screen("after.txt").find(" 20 / 20"), std::string::npos) << d.Screen("after.txt");
+  const std::vector<std::string> lines = Matching(d.Records("lines"), "A00012");
+  ASSERT_EQ(lines.size(), 20u);
+  EXPECT_EQ(lines.front(), "A00012 1PEN 1 1.50");
+  EXPECT_EQ(lines.back(), "A00012 20PEN 1 1.50");
+  EXPECT_TRUE(Has(d.Records("items"), "PEN Blue pen 1.50 165"));
+  EXPECT_TRUE(Has(d.Records("orders"), "A0001220250105C003 30.00"));
+  d.ExpectSound();
+}
+
 }  // namespace
 }  // namespace vendalo
