@@ -1,6 +1,7 @@
 // Reading and writing a header-and-lines document.
 #include "programs/document_store.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -38,7 +39,8 @@ bool KeyBegins(Runtime& rt, std::uint16_t f, const std::string& key) {
          std::memcmp(now.data(), key.data(), key.size()) == 0;
 }
 
-// Lays `key` over the start of key 1 of f's current record.
+// Lays `key` over key 1 of f's current record: its bytes fill the key's
+// segments in order (the stored form, as the header's key was cut).
 Code LayKey(Runtime& rt, std::uint16_t f, const std::string& key) {
   KeyDescriptor kd;
   if (Code c = KeySegmentsOf(rt, f, 1, &kd)) return c;
@@ -46,10 +48,14 @@ Code LayKey(Runtime& rt, std::uint16_t f, const std::string& key) {
   TextValue record = rt.results().PushCopy(RecordView(rt, f, half::kCurrent));
   if (record.missing()) return mark.Release(record.code());
   char* bytes = rt.results().TopData();
-  const std::uint16_t start = kd.segment[0].start;
-  if (start < record.size()) {
-    const std::size_t n = std::min<std::size_t>(key.size(), record.size() - start);
-    std::memcpy(bytes + start, key.data(), n);
+  std::size_t used = 0;
+  for (std::uint16_t s = 0; s < kd.segment_count && used < key.size(); ++s) {
+    const KeySegment& seg = kd.segment[s];
+    if (seg.start >= record.size()) break;
+    std::size_t n = std::min<std::size_t>(seg.length, key.size() - used);
+    n = std::min<std::size_t>(n, record.size() - seg.start);
+    std::memcpy(bytes + seg.start, key.data() + used, n);
+    used += n;
   }
   return mark.Release(SetRecord(rt, f, half::kCurrent, record));
 }
