@@ -14,7 +14,6 @@
 #include "data/dictionary.h"
 #include "data/open_files.h"
 #include "data/record_buffer.h"
-#include "programs/document_program_records.h"
 #include "lang/evaluator.h"
 #include "lang/system_variables.h"
 #include "platform/window_system.h"
@@ -111,35 +110,27 @@ Code KeepHeader(Runtime& rt, DocumentRun& run) {
   ScreenRecord s;
   if (!CurrentScreen(rt, &rec, &s)) return rc::kBadInputData;
   if (Code c = TakeTyped(rt)) return c;
-  run.header_values.clear();
   for (std::uint16_t n = 1; n <= s.field_count; ++n) {
     const FieldRecord* f = s.Field(n);
     if (!f->file || f->file != s.file || !f->field) continue;
     ResultMark mark(rt.results());
     const TextValue v = FieldValue(rt, 0, n);
     if (v.missing()) return v.code();
-    run.header_values.emplace_back(f->field, std::string(v.view()));
     if (Code c = SetField(rt, s.file, f->field, TextTrim(v)); c >= 128) return c;
   }
-  ResultMark mark(rt.results());
-  const TextValue key = CurrentKeyValue(rt, s.file, 1);
-  if (key.missing()) return mark.Release(key.code());
-  run.key = std::string(TextTrim(key, 2).view());
-  if (TextTrim(key).empty()) {
-    return mark.Release(
-        SetErrorDetail(rt, rc::kBadUserData, "A document needs a number"_tv));
-  }
-  return mark.Release(rc::kOk);
+  run.key = DocumentKeyOf(rt, s.file);
+  if (TextTrim(TextValue::Of(run.key)).empty())
+    return SetErrorDetail(rt, rc::kBadUserData, "A document needs a number"_tv);
+  return rc::kOk;
 }
 
 // A fresh header: a new record of the header file, the fields cleared.
 Code NewHeader(Runtime& rt, DocumentRun& run) {
   FreeDocumentLines(rt, run);
   run.key.clear();
-  run.header_values.clear();
   run.existing = false;
   if (run.header_file) {
-    if (Code c = NewDocumentRecord(rt, run.header_file)) return c;
+    if (Code c = NewDocumentRecord(rt, run.header_file, TextValue(), nullptr)) return c;
   }
   const Code c = ShowFields(rt, store_rule::kClear, 1, 0xFFFF);
   return IsError(c) ? c : rc::kOk;
@@ -156,23 +147,10 @@ Code LookUpDocument(Runtime& rt, DocumentRun& run, std::uint16_t field) {
   ResultMark mark(rt.results());
   const TextValue typed = FieldValue(rt, 0, field);
   if (typed.missing() || TextTrim(typed).empty()) return mark.Release(rc::kOk);
-  const std::string wanted(TextTrim(typed).view());
-  const Code c = ReadDocumentRecord(rt, run.header_file, TextValue::Of(wanted));
-  if (c >= 128) return mark.Release(c);
-  const bool found = c == 0;
-  if (!found) {
-    // A new document under the typed key.
-    run.existing = false;
-    if (Code n = NewDocumentRecord(rt, run.header_file)) return mark.Release(n);
-    if (Code n = SetKeyFields(rt, run.header_file, 1, TextValue::Of(wanted)); n >= 128)
-      return mark.Release(n);
-    return mark.Release(rc::kOk);
-  }
-  run.existing = true;
-  const DocumentKeywords kw = ReadDocumentKeywords(rt, DocumentOption(rt, 0));
-  if (!kw.read_cabs.final.empty()) {
-    if (Code e = EvaluateForEffect(rt, kw.read_cabs.final)) return mark.Release(e);
-  }
+  const Code c = ReadDocumentByKey(rt, run, typed, &run.key);
+  if (c >= 122) return mark.Release(c);
+  run.existing = c == 0;
+  if (!run.existing) return mark.Release(rc::kOk);
   const Code shown = ShowFields(rt, store_rule::kShowAll, 1, 0xFFFF);
   return mark.Release(IsError(shown) ? shown : rc::kOk);
 }
@@ -190,8 +168,7 @@ Code PrintTheDocument(Runtime& rt, DocumentRun& run, const DocumentKeywords& kw)
   }
   for (;;) {
     ResultMark attempt(rt.results());
-    (void)SetCurrentFile(rt, run.lines_file);
-    if (Code f = FindFirstDocumentLine(rt, run.lines_file, TextValue::Of(run.key)))
+    if (Code f = PositionOnFirstLine(rt, run.lines_file, TextValue::Of(run.key)))
       return mark.Release(f);
     PrintRequest request;
     request.device_spec = device;
@@ -305,12 +282,11 @@ Code PhaseThree(Runtime& rt, DocumentRun& run, std::uint16_t action) {
       return mark.Release(IsError(c) ? c : rc::kOk);
     }
     case doc_action::kForward: {
-      if (Code c = WriteRunDocument(rt, run)) return mark.Release(c);
+      // All or nothing: a refused write leaves the files and the lines as
+      // they were, and the summary stays for another try.
+      if (Code c = WriteRunDocument(rt, run, kw)) return mark.Release(c);
       if (!kw.write.empty()) {
         if (Code c = EvaluateForEffect(rt, kw.write)) return mark.Release(c);
-      }
-      if (!kw.saved.empty()) {
-        if (Code c = EvaluateForEffect(rt, kw.saved)) return mark.Release(c);
       }
       Code printed = rc::kOk;
       if (GetStateWord(rt, sysvar::kLastKey) != key_code::kDown)

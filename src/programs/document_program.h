@@ -51,9 +51,6 @@ struct DocumentRun {
   std::string key;                       // the document key (key 1 of the header record)
   std::string header_options;            // the options of section C
   std::string lines_options;             // of section C + 1 (when read)
-  // The header fields as the header phase was left forward: (file field,
-  // text), written into the header record when the document is saved.
-  std::vector<std::pair<std::uint16_t, std::string>> header_values;
   bool existing = false;       // the header was read from the file
   bool from_enter = false;     // the action comes from Enter past the last field
 };

@@ -1,16 +1,11 @@
-// Reading and writing the document of a run: the lines of an existing
-// document read into the line table, the summary's calculation over the
-// lines, and the document written (header record, then the line records,
-// with their relational updates).
-//
-// Writing order: the old line records of the document are deleted (their
-// relational updates undone: the stock goes back), the header record is
-// saved over the record of its key or inserted, then every line is inserted
-// through the line writer (its updates applied: the stock goes down).  The
-// files are committed afterwards.
+// The document program's use of the document store: reading the lines of
+// an existing document, the summary's calculation over the lines, and
+// writing the document with the keywords of its three screens (all or
+// nothing, docs/DOCUMENTS.md).
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "core/result_code.h"
 #include "core/text_value.h"
@@ -21,19 +16,37 @@ namespace vendalo {
 class Runtime;
 struct DocumentRun;
 
-// Reads the line records whose key begins with the document key into the
-// line table from its current line on (at most maximum - current + 1);
-// READLINS$ is evaluated after each with _LNUM at the line.  The current
-// line is put back and copied to _LNUM, the scan's status goes to _IER and
-// the unsaved flag is cleared.  0 or a code of 128 and up.
+// The lines whose key begins with the document key read into the line
+// table (READLINS$ of the lines screen).  0 or a code of 128 and up.
 [[nodiscard]] Code ReadRunLines(Runtime& rt, DocumentRun& run);
 
-// FITCLC$: form.first once, then for each line the line's cells in the
-// lines file's record, _LNUM the line number, form.each evaluated for
-// effect.  0 or the first error.
+// FITCLC$ over the lines with the document key.
 [[nodiscard]] Code FitOverLines(Runtime& rt, DocumentRun& run, const FitForm& form);
 
-// Writes the document (see above).  0 or the first code of 128 and up.
-[[nodiscard]] Code WriteRunDocument(Runtime& rt, DocumentRun& run);
+// Writes the document: NUMCAB$, WRITECAB0$ and WRITECABS$ of the header
+// screen, WRITELINS$ of the lines screen, SAVED$ of the summary (`summary`,
+// its keywords).  The header record is the header file's record buffer as
+// the header phase left it.
+[[nodiscard]] Code WriteRunDocument(Runtime& rt, DocumentRun& run,
+                                    const DocumentKeywords& summary);
+
+// A new record of the header file under `typed` (its key 1 set from it,
+// the rest blank); *key gets the document key.  0 or a code.
+[[nodiscard]] Code NewDocumentRecord(Runtime& rt, std::uint16_t f, TextValue typed,
+                                     std::string* key);
+
+// The header of the document whose key 1 is `typed` (padded to the key's
+// width, so that a shorter text finds no longer key) read by READCABS$ of
+// the header screen: 0 when it was found (the record in both halves of the
+// buffer, *key its document key), 1 when there is none, or a code.
+[[nodiscard]] Code ReadDocumentByKey(Runtime& rt, DocumentRun& run, TextValue typed,
+                                     std::string* key);
+
+// The document key of the header file's current record (empty on failure).
+std::string DocumentKeyOf(Runtime& rt, std::uint16_t header_file);
+
+// The lines file made current and positioned on the document's first line
+// (the print walks the lines from there).  0 or a code.
+[[nodiscard]] Code PositionOnFirstLine(Runtime& rt, std::uint16_t lines_file, TextValue key);
 
 }  // namespace vendalo
