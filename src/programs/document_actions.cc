@@ -170,6 +170,9 @@ Code PrintTheDocument(Runtime& rt, DocumentRun& run, const DocumentKeywords& kw)
     ResultMark attempt(rt.results());
     if (Code f = PositionOnFirstLine(rt, run.lines_file, TextValue::Of(run.key)))
       return mark.Release(f);
+    // The question shows this attempt's error only.
+    ClearErrorRecord(rt);
+    (void)SetErrorDetail(rt, rc::kOk, TextValue());
     PrintRequest request;
     request.device_spec = device;
     request.document = doc;

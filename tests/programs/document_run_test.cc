@@ -177,6 +177,32 @@ TEST(DocumentRun, RefusedOrAbandonedOrdersWriteNothing) {
   }
 }
 
+TEST(DocumentRun, TheHeaderButtons) {
+  struct Case {
+    const char* name;
+    const char* keys;
+    std::vector<std::string> shows;  // on shown.txt
+  };
+  const Case cases[] = {
+      // The typed number of an existing order shows it; Delete (F8) in the
+      // header starts a new one.
+      {"new document", "<Enter> <Enter> A00001<Tab> screen:found.txt <F8> screen:shown.txt",
+       {"Order:    ______", "Customer: ______"}},
+      // Prev. (PgUp) in the header leaves the program: the Sales menu is on top.
+      {"back out", "<Enter> <Enter> <PgUp> screen:shown.txt", {"=  Vendalo", "[ Customers  ]"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Demo d;
+    EXPECT_EQ(d.Keys(c.keys), 0) << d.Screen("err.txt");
+    for (const std::string& text : c.shows)
+      EXPECT_NE(d.Screen("shown.txt").find(text), std::string::npos) << d.Screen("shown.txt");
+    EXPECT_EQ(d.Records("orders").size(), 4u);
+    EXPECT_EQ(d.Records("items"), kSeedItems);
+    d.ExpectSound();
+  }
+}
+
 TEST(DocumentRun, BackFromTheLinesToTheHeaderAndForwardKeepsTheLines) {
   Demo d;
   EXPECT_EQ(d.Keys("<Enter> <Enter> A00011<Tab>20250105<Tab>C001<Tab> PEN<Tab>3<Tab><Tab> "
@@ -206,6 +232,35 @@ TEST(DocumentRun, ALineBeyondMaxlinIsRefusedAndTheLinesBeforeItAreKept) {
   EXPECT_EQ(lines.back(), "A00012 20PEN 1 1.50");
   EXPECT_TRUE(Has(d.Records("items"), "PEN Blue pen 1.50 165"));
   EXPECT_TRUE(Has(d.Records("orders"), "A0001220250105C003 30.00"));
+  d.ExpectSound();
+}
+
+TEST(DocumentRun, APrintThatFailsIsOfferedAgainAndTheOrderStaysStored) {
+  Demo d;
+  // The summary prints into a folder that does not exist.
+  const std::string ppn = d.root + "/ORORDER.PPN";
+  std::string text = d.tmp.Get("demo/ORORDER.PPN");
+  const std::string device = "03 DEVICE$='\\My Documents\\invoice.txt'";
+  ASSERT_NE(text.find(device), std::string::npos) << text;
+  text.replace(text.find(device), device.size(), "03 DEVICE$='\\No such folder\\invoice.txt'");
+  std::ofstream(ppn, std::ios::binary) << text;
+  EXPECT_EQ(d.Keys("<Enter> <Enter> A00013<Tab>20250105<Tab>C002<Tab> PEN<Tab>3<Tab><Tab> "
+                   "<PgDn> <PgDn> screen:first.txt answer:Retry screen:again.txt "
+                   "answer:Cancel screen:after.txt"),
+            0)
+      << d.Screen("err.txt");
+  for (const char* screen : {"first.txt", "again.txt"}) {
+    const std::string shown = d.Screen(screen);
+    EXPECT_NE(shown.find("Error File Not Found(Streams): \\No such folder\\invoice.txt"),
+              std::string::npos)
+        << shown;
+    EXPECT_NE(shown.find("Retry"), std::string::npos) << shown;
+  }
+  // Given up: a fresh header, the order written.
+  EXPECT_NE(d.Screen("after.txt").find("Order:    ______"), std::string::npos) << d.Screen("after.txt");
+  EXPECT_TRUE(Has(d.Records("orders"), "A0001320250105C002 4.50"));
+  EXPECT_EQ(Matching(d.Records("lines"), "A00013"), std::vector<std::string>{"A00013 1PEN 3 1.50"});
+  EXPECT_TRUE(Has(d.Records("items"), "PEN Blue pen 1.50 182"));
   d.ExpectSound();
 }
 
