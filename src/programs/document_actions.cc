@@ -105,11 +105,40 @@ Code StoreLine(Runtime& rt, DocumentRun& run) {
 }
 
 // The header fields bound to the header file, kept for the write.
+Code LookUpDocument(Runtime& rt, DocumentRun& run, std::uint16_t field);
+
+// The text of the header's first key field as typed (trimmed).
+std::string TypedKey(Runtime& rt) {
+  const KeyFieldRange key = KeyFieldsOnScreen(rt, 1);
+  if (!key.first) return {};
+  ResultMark mark(rt.results());
+  const TextValue v = FieldValue(rt, 0, key.first);
+  return v.present() ? std::string(TextTrim(v).view()) : std::string();
+}
+
+// The number on the header against the one looked up: 0 to go on, 1 when
+// an existing document was just read and shown, or the refusal.
+Code CheckNumber(Runtime& rt, DocumentRun& run) {
+  const std::string typed = TypedKey(rt);
+  if (typed == run.looked_up) return rc::kOk;
+  if (LineTableExists(rt, run.table) && LinesInUse(rt, run.table) == 0) FreeDocumentLines(rt, run);
+  // Lines typed for one number are never saved under another, over
+  // another document.
+  if (LineTableExists(rt, run.table))
+    return SetErrorDetail(rt, rc::kBadUserData,
+                          "The number cannot change once lines are entered: Delete (F8) "
+                          "starts a new document"_tv);
+  // A number typed and not looked up yet: an existing document shows
+  // first, so that going on edits it rather than writing over it.
+  const KeyFieldRange key = KeyFieldsOnScreen(rt, 1);
+  if (Code c = LookUpDocument(rt, run, key.first)) return c;
+  return run.existing ? 1 : rc::kOk;
+}
+
 Code KeepHeader(Runtime& rt, DocumentRun& run) {
   WindowRecord rec;
   ScreenRecord s;
   if (!CurrentScreen(rt, &rec, &s)) return rc::kBadInputData;
-  if (Code c = TakeTyped(rt)) return c;
   for (std::uint16_t n = 1; n <= s.field_count; ++n) {
     const FieldRecord* f = s.Field(n);
     if (!f->file || f->file != s.file || !f->field) continue;
@@ -128,6 +157,7 @@ Code KeepHeader(Runtime& rt, DocumentRun& run) {
 Code NewHeader(Runtime& rt, DocumentRun& run) {
   FreeDocumentLines(rt, run);
   run.key.clear();
+  run.looked_up.clear();
   run.existing = false;
   if (run.header_file) {
     if (Code c = NewDocumentRecord(rt, run.header_file, TextValue(), nullptr)) return c;
@@ -147,6 +177,8 @@ Code LookUpDocument(Runtime& rt, DocumentRun& run, std::uint16_t field) {
   ResultMark mark(rt.results());
   const TextValue typed = FieldValue(rt, 0, field);
   if (typed.missing() || TextTrim(typed).empty()) return mark.Release(rc::kOk);
+  if (TextTrim(typed).view() == run.looked_up) return mark.Release(rc::kOk);
+  run.looked_up = std::string(TextTrim(typed).view());
   const Code c = ReadDocumentByKey(rt, run, typed, &run.key);
   if (c >= 122) return mark.Release(c);
   run.existing = c == 0;
@@ -213,6 +245,7 @@ Code PhaseOne(Runtime& rt, DocumentRun& run, std::uint16_t action) {
       return rc::kOk;
     case doc_action::kForward: {
       if (Code c = TakeTyped(rt)) return c;
+      if (Code c = CheckNumber(rt, run)) return c;
       if (Code c = CheckAlarmLines(rt)) return c;
       return KeepHeader(rt, run);
     }

@@ -51,6 +51,7 @@ struct DocumentRun {
   std::string key;                       // the document key (key 1 of the header record)
   std::string header_options;            // the options of section C
   std::string lines_options;             // of section C + 1 (when read)
+  std::string looked_up;       // the number last looked up in the header file
   bool existing = false;       // the header was read from the file
   bool from_enter = false;     // the action comes from Enter past the last field
 };

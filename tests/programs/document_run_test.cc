@@ -96,6 +96,10 @@ const char kCaptureThree[] =
     "<PgDn> screen:summary.txt\n"
     "<PgDn> screen:after.txt\n";
 
+const std::vector<std::string> kSeedOrders = {
+    "A0000120240315C001 26.00", "A0000220240316C002 21.90", "A0000320240620C001",
+    "A0000420250110C001"};
+
 const std::vector<std::string> kSeedItems = {"BOX Storage box 6.00 24", "INK Ink bottle 4.20 38",
                                              "PAD Notepad A5 2.75 76", "PEN Blue pen 1.50 185",
                                              "PENR Red pen 1.50 150"};
@@ -160,6 +164,16 @@ TEST(DocumentRun, RefusedOrAbandonedOrdersWriteNothing) {
   const Case cases[] = {
       {"unknown customer", "<Enter> <Enter> A00010<Tab>20250105<Tab>C999<Tab> screen:shown.txt answer:OK",
        "No such customer"},
+      // The number of an existing order typed, and Next at once: the order
+      // shows instead of a new one being written over it; leaving it with
+      // Esc loses nothing.
+      {"existing number, Next at once",
+       "<Enter> <Enter> A00002<PgDn> screen:shown.txt <Esc>", "Customer: C002"},
+      // Lines typed for one number, back to the header, another number.
+      {"number changed under the lines",
+       "<Enter> <Enter> A00010<Tab>20250105<Tab>C001<Tab> PEN<Tab>3<Tab><Tab> <PgUp> "
+       "A00001<PgDn> screen:shown.txt answer:OK <Esc> answer:Y",
+       "The number cannot change once lines are entered"},
       {"Esc from the lines, loss confirmed",
        "<Enter> <Enter> A00010<Tab>20250105<Tab>C001<Tab> PEN<Tab>3<Tab><Tab> <Esc> "
        "screen:shown.txt answer:Y <Esc>",
@@ -170,6 +184,7 @@ TEST(DocumentRun, RefusedOrAbandonedOrdersWriteNothing) {
     Demo d;
     EXPECT_EQ(d.Keys(c.keys), 0) << d.Screen("err.txt");
     EXPECT_NE(d.Screen("shown.txt").find(c.screen_shows), std::string::npos) << d.Screen("shown.txt");
+    EXPECT_EQ(d.Records("orders"), kSeedOrders);
     EXPECT_EQ(d.Records("orders").size(), 4u);
     EXPECT_EQ(d.Records("lines").size(), 5u);
     EXPECT_EQ(d.Records("items"), kSeedItems);
