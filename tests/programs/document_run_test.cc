@@ -145,6 +145,7 @@ TEST(DocumentRun, ReopenedOrderShowsItsLinesAndADeletedLineGivesItsStockBack) {
       << d.Screen("err.txt");
   EXPECT_NE(d.Screen("header.txt").find("Customer: C002"), std::string::npos) << d.Screen("header.txt");
   EXPECT_NE(d.Screen("first.txt").find("Item:     PEN"), std::string::npos) << d.Screen("first.txt");
+  EXPECT_NE(d.Screen("first.txt").find(" 1 / 3"), std::string::npos) << d.Screen("first.txt");
   EXPECT_EQ(Matching(d.Records("lines"), "A00009"),
             (std::vector<std::string>{"A00009 1PAD 2 2.75", "A00009 2BOX 1 6.00"}));
   const std::vector<std::string> items = d.Records("items");
@@ -226,6 +227,10 @@ TEST(DocumentRun, BackFromTheLinesToTheHeaderAndForwardKeepsTheLines) {
             0)
       << d.Screen("err.txt");
   EXPECT_NE(d.Screen("header.txt").find("= Order ="), std::string::npos) << d.Screen("header.txt");
+  EXPECT_NE(d.Screen("header.txt").find("Customer: C001"), std::string::npos) << d.Screen("header.txt");
+  // Forward again: the first of the two lines.
+  EXPECT_NE(d.Screen("lines.txt").find(" 1 / 2"), std::string::npos) << d.Screen("lines.txt");
+  EXPECT_NE(d.Screen("lines.txt").find("Item:     PEN"), std::string::npos) << d.Screen("lines.txt");
   EXPECT_EQ(Matching(d.Records("lines"), "A00011"),
             (std::vector<std::string>{"A00011 1PEN 3 1.50", "A00011 2PAD 1 2.75"}));
   d.ExpectSound();
