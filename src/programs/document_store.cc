@@ -399,6 +399,9 @@ Code WriteDocument(Runtime& rt, std::uint16_t header_file, std::uint16_t table, 
     (void)back;
     (void)SetCurrentKey(rt, hf, header_key);
     (void)SetCurrentKey(rt, t.file, lines_key);
+    // Another program's change is a refusal like a read-only file: the
+    // caller must not take it for a stored document.
+    if (result == recstat::kConcurrentChange) result = rc::kPermissionDenied;
     return mark.Release(result);
   }
   log.Clear();
