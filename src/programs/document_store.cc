@@ -178,7 +178,9 @@ Code WriteHeaders(Runtime& rt, DocumentWriteLog& log, const HeaderPlan& plan,
 // Deletes the document's old line records, their updates taken back.
 Code DeleteOldLines(Runtime& rt, DocumentWriteLog& log, std::uint16_t lf, const std::string& key,
                     TextValue selection) {
-  for (;;) {
+  // Each pass deletes one record; more passes than a key list can hold
+  // mean a delete that did not take the record away.
+  for (std::uint32_t pass = 0; pass < 0x10000; ++pass) {
     ResultMark mark(rt.results());
     Code found = Find(rt, lf, 1, TextValue::Of(key), 0);
     if (IsError(found)) return found;
@@ -189,6 +191,7 @@ Code DeleteOldLines(Runtime& rt, DocumentWriteLog& log, std::uint16_t lf, const 
     if (Code c = log.Delete(lf); Failed(c)) return c;
     if (Code c = log.Undo(lf, TextValue::Of(old), text)) return c;
   }
+  return rc::kLoopFailure;
 }
 
 Code WriteLines(Runtime& rt, DocumentWriteLog& log, std::uint16_t table, const LineTable& t,
