@@ -178,7 +178,9 @@ Code WriteHeaders(Runtime& rt, DocumentWriteLog& log, const HeaderPlan& plan,
 // Deletes the document's old line records, their updates taken back.
 Code DeleteOldLines(Runtime& rt, DocumentWriteLog& log, std::uint16_t lf, const std::string& key,
                     TextValue selection) {
-  for (;;) {
+  // Each pass deletes one record; more passes than a key list can hold
+  // mean a delete that did not take the record away.
+  for (std::uint32_t pass = 0; pass < 0x10000; ++pass) {
     ResultMark mark(rt.results());
     Code found = Find(rt, lf, 1, TextValue::Of(key), 0);
     if (IsError(found)) return found;
@@ -189,6 +191,7 @@ Code DeleteOldLines(Runtime& rt, DocumentWriteLog& log, std::uint16_t lf, const 
     if (Code c = log.Delete(lf); Failed(c)) return c;
     if (Code c = log.Undo(lf, TextValue::Of(old), text)) return c;
   }
+  return rc::kLoopFailure;
 }
 
 Code WriteLines(Runtime& rt, DocumentWriteLog& log, std::uint16_t table, const LineTable& t,
@@ -382,7 +385,7 @@ Code WriteDocument(Runtime& rt, std::uint16_t header_file, std::uint16_t table, 
     plan.blank_test = TextTrim(kw.write_cabs.blank_test).str();
     plan.blank_check = true;
     headers = true;
-    if (!FileControl(rt, plan.file)) result = rc::kDataOutBound;
+    if (plan.file == 0 || !FileControl(rt, plan.file)) result = rc::kDataOutBound;
     if (!result && plan.file != hf) {
       // The header image comes from the program's file.
       result = SetRecord(rt, plan.file, half::kCurrent, RecordView(rt, hf, half::kCurrent));
@@ -399,6 +402,9 @@ Code WriteDocument(Runtime& rt, std::uint16_t header_file, std::uint16_t table, 
     (void)back;
     (void)SetCurrentKey(rt, hf, header_key);
     (void)SetCurrentKey(rt, t.file, lines_key);
+    // Another program's change is a refusal like a read-only file: the
+    // caller must not take it for a stored document.
+    if (result == recstat::kConcurrentChange) result = rc::kPermissionDenied;
     return mark.Release(result);
   }
   log.Clear();

@@ -74,22 +74,30 @@ TextValue DocumentKey(Runtime& rt, std::uint16_t header_file);
 //  1. trailing blank lines are dropped (TrimLines);
 //  2. the header records: with kw.write_cab0 not empty, kw.header_records
 //     records of header_file, each the header as it stands in the record
-//     buffer with _HNUM = its number (and N_LINE = its number when the file
-//     has one), kw.write_cab0 evaluated, then saved over the record of the
-//     same key (relational updates undone and applied) or inserted when
-//     there is none; else, with WRITECABS$ given, the same with its file,
-//     expression, update selection and blank test;
-//  3. the lines: the document's old line records are deleted (their
-//     updates undone: the stock given back), then every line is written
-//     through the line writer (key, N_LINE = its number, WRITELINS$'s
-//     expression, update selection);
+//     buffer (current half) with _HNUM = its number (and N_LINE = its
+//     number when the file has one), kw.write_cab0 evaluated, then saved
+//     over the record of the same key 1 (its relational updates taken back
+//     for the old record and applied for the new) or inserted (updates
+//     applied) when there is none; else, with WRITECABS$ given, the same
+//     with its file, expression and update selection, a record that its
+//     blank test finds blank (or whose key 1 is blank) not written; with
+//     neither, no header record is written;
+//  3. the lines: the document's old line records (key 1 beginning with
+//     `key`) are deleted, their updates taken back (the stock given back),
+//     then every line is written through the line writer: the key laid over
+//     key 1, N_LINE = its number, the bound columns in their fields,
+//     _LNUM = its number, WRITELINS$'s expression evaluated, then inserted
+//     and its updates (WRITELINS$'s selection) applied;
 //  4. the header and lines files are committed; then the unsaved flag is
 //     cleared and kw.saved evaluated.
-// When a step of 2 or 3 fails, what was done is undone (see the header
-// note) and the step's code is returned; the line table is left as it was
-// (apart from the trim) so that the user may try again.  A failing commit
-// or SAVED$ is returned but undoes nothing: the records are stored by then.
-// 141 for no table.
+// The result is 0 when the document is stored.  When a step of 2 or 3
+// fails, everything done so far is taken back (the header note) and the
+// step's code is returned: 128 and up, or 175 when another program changed
+// a record of the document meanwhile (status 7).  The line table keeps its
+// lines (apart from the trim), so the user may try again.  A failing commit
+// or SAVED$ returns its code but takes nothing back: the records are
+// stored by then.  141 for no table; 168 for a file that is not declared.
+// The header and lines files keep their current key.
 [[nodiscard]] Code WriteDocument(Runtime& rt, std::uint16_t header_file, std::uint16_t table,
                                  TextValue key, const DocumentKeywords& kw);
 

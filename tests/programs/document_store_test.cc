@@ -314,6 +314,87 @@ TEST_F(DocumentStoreTest, AReadOnlyLinesFileLeavesTheOldOrderAsItWas) {
   EXPECT_EQ(Soundness(), "");
 }
 
+TEST_F(DocumentStoreTest, AHeaderOfSeveralRecordsIsReadInKeyOrder) {
+  StartOrder("A1", "C1");
+  FillTable(kThree);
+  ASSERT_EQ(Write(Key()), 0);
+  // The line records stand in for a header of three records here.
+  ASSERT_EQ(SetStateWord(*rt, sysvar::kUser02, 0), 0);
+  ASSERT_EQ(SetStateWord(*rt, sysvar::kUser03, 0), 0);
+  HeaderReadForm each{"_USER02=_USER02+QTY{3}"_tv, "_USER03=1"_tv};
+  EXPECT_EQ(ReadDocumentHeader(*rt, kLines, "A1    "_tv, each), 0);
+  EXPECT_EQ(GetStateWord(*rt, sysvar::kUser02), 6) << "after each record but the first";
+  EXPECT_EQ(GetStateWord(*rt, sysvar::kUser03), 1);
+  EXPECT_EQ(Trim(FieldText(kLines, 2)), "1") << "the first record of the key is shown";
+  // Without a per-record expression the key is extended by N_LINE's width.
+  ASSERT_EQ(SetStateWord(*rt, sysvar::kUser03, 0), 0);
+  HeaderReadForm one{TextValue(), "_USER03=2"_tv};
+  EXPECT_EQ(ReadDocumentHeader(*rt, kLines, "A1    "_tv, one), 1);
+  EXPECT_EQ(GetStateWord(*rt, sysvar::kUser03), 2);
+}
+
+TEST_F(DocumentStoreTest, AnOrderWithoutLinesGivesAllTheStockBack) {
+  StartOrder("A1", "C1");
+  FillTable(kThree);
+  ASSERT_EQ(Write(Key()), 0);
+  ASSERT_EQ(ClearLines(*rt, table), 0);
+  ASSERT_EQ(Find(*rt, kOrders, 1, "A1    "_tv, 0), 0);
+  ASSERT_EQ(Write(Key()), 0);
+  EXPECT_EQ(Header("A1"), "C1 0");
+  EXPECT_EQ(LineRecords("A1"), std::vector<std::string>{});
+  EXPECT_EQ(Stocks(), kStock);
+  EXPECT_EQ(Soundness(), "");
+}
+
+TEST_F(DocumentStoreTest, WritecabsWritesTheHeaderUnlessItIsBlank) {
+  kw.write_cab0 = TextValue();
+  kw.has_write_cabs = true;
+  kw.write_cabs = {"orders"_tv, "_USER02=_HNUM"_tv, TextValue(), TextValue()};
+  ASSERT_EQ(SetStateWord(*rt, sysvar::kUser02, 0), 0);
+  StartOrder("A1", "C1");
+  FillTable(kThree);
+  ASSERT_EQ(Write(Key()), 0);
+  EXPECT_EQ(GetStateWord(*rt, sysvar::kUser02), 1);
+  EXPECT_EQ(Header("A1"), "C1 42");
+  // A header without its key is not written; the lines are.
+  StartOrder("", "C2");
+  FillTable({{"PEN", "1", "1"}});
+  ASSERT_EQ(Write(Key()), 0);
+  EXPECT_EQ(Header(""), "");
+  EXPECT_EQ(LineRecords(""), (std::vector<std::string>{"1:PEN:1"}));
+  // An undeclared file is refused before anything is written.
+  kw.write_cabs.file = "nosuchfile"_tv;
+  StartOrder("B1", "C1");
+  EXPECT_EQ(Write(Key()), rc::kDataOutBound);
+  EXPECT_EQ(LineRecords("B1"), std::vector<std::string>{});
+}
+
+TEST_F(DocumentStoreTest, AWriteOnADiskThatStaysFullIsNeverASuccessAndLeavesSoundFiles) {
+  StartOrder("A0", "C0");
+  FillTable(kThree);
+  const int before = faulty.calls(Op::kWrite);
+  ASSERT_EQ(Write(Key()), 0);
+  const int writes = faulty.calls(Op::kWrite) - before;
+  for (int k = 1; k <= writes; ++k) {
+    SCOPED_TRACE("writes fail from " + std::to_string(k) + " of " + std::to_string(writes));
+    const std::string order = "S" + std::to_string(k);
+    StartOrder(order, "C1");
+    FillTable(kThree);
+    faulty.FailAt(Op::kWrite, k, perr::kDiskFull, true);
+    const Code c = Write(Key());
+    faulty.FailAt(Op::kWrite, 0);
+    EXPECT_EQ(Soundness(), "");
+    // A success means the order is there (the last writes, of the index,
+    // may fail while the journal keeps what they would have written).
+    if (c == 0) {
+      EXPECT_EQ(Header(order), "C1 42");
+      EXPECT_EQ(LineRecords(order).size(), 3u);
+    } else {
+      EXPECT_GE(c, 128);
+    }
+  }
+}
+
 TEST_F(DocumentStoreTest, AWriteFailingAtAnyWriteStoresTheWholeOrderOrNone) {
   // How many writes a clean three-line order takes.
   StartOrder("A0", "C0");
