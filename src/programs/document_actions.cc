@@ -104,7 +104,6 @@ Code StoreLine(Runtime& rt, DocumentRun& run) {
   return StoreScreenInLine(rt, run.table, line);
 }
 
-// The header fields bound to the header file, kept for the write.
 Code LookUpDocument(Runtime& rt, DocumentRun& run, std::uint16_t field);
 
 // The text of the header's first key field as typed (trimmed).
@@ -135,6 +134,8 @@ Code CheckNumber(Runtime& rt, DocumentRun& run) {
   return run.existing ? 1 : rc::kOk;
 }
 
+// The header fields bound to the header file put into its record, which
+// the write stores as the header; the document key follows from it.
 Code KeepHeader(Runtime& rt, DocumentRun& run) {
   WindowRecord rec;
   ScreenRecord s;
