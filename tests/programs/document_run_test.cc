@@ -91,7 +91,7 @@ const char kCaptureThree[] =
     "<Enter> <Enter>\n"
     "A00009<Tab>20250105<Tab>C002<Tab>\n"
     "PEN<Tab>3<Tab><Tab>\n"
-    "PAD<Tab>2<Tab><Tab>\n"
+    "PAD<Tab>2<Tab> screen:second.txt <Tab>\n"
     "BOX<Tab>1<Tab> screen:third.txt <Tab> screen:lines.txt\n"
     "<PgDn> screen:summary.txt\n"
     "<PgDn> screen:after.txt\n";
@@ -108,6 +108,11 @@ TEST(DocumentRun, AnOrderOfThreeLinesIsWrittenWithItsStockAndInvoice) {
   Demo d;
   EXPECT_EQ(d.Keys(kCaptureThree), 0) << d.Screen("err.txt");
   EXPECT_NE(d.Screen("lines.txt").find("= Order lines"), std::string::npos) << d.Screen("lines.txt");
+  // The item gives the price, the quantity the amount.
+  EXPECT_NE(d.Screen("second.txt").find("Price:         2.75"), std::string::npos)
+      << d.Screen("second.txt");
+  EXPECT_NE(d.Screen("second.txt").find("Amount:          5.50"), std::string::npos)
+      << d.Screen("second.txt");
   // The status of the third line, then of the blank line after it.
   EXPECT_NE(d.Screen("third.txt").find(" 3 / 2"), std::string::npos) << d.Screen("third.txt");
   EXPECT_NE(d.Screen("lines.txt").find(" 4 / 3"), std::string::npos) << d.Screen("lines.txt");
