@@ -241,6 +241,19 @@ TEST(DocumentRun, BackFromTheLinesToTheHeaderAndForwardKeepsTheLines) {
   d.ExpectSound();
 }
 
+TEST(DocumentRun, EscFromTheSummaryGoesBackToTheLastLine) {
+  Demo d;
+  EXPECT_EQ(d.Keys("<Enter> <Enter> A00014<Tab>20250105<Tab>C001<Tab> PEN<Tab>3<Tab><Tab> "
+                   "PAD<Tab>1<Tab><Tab> <PgDn> <Esc> screen:lines.txt <PgDn> <PgDn>"),
+            0)
+      << d.Screen("err.txt");
+  EXPECT_NE(d.Screen("lines.txt").find(" 2 / 2"), std::string::npos) << d.Screen("lines.txt");
+  EXPECT_NE(d.Screen("lines.txt").find("Item:     PAD"), std::string::npos) << d.Screen("lines.txt");
+  EXPECT_EQ(Matching(d.Records("lines"), "A00014"),
+            (std::vector<std::string>{"A00014 1PEN 3 1.50", "A00014 2PAD 1 2.75"}));
+  d.ExpectSound();
+}
+
 TEST(DocumentRun, ALineBeyondMaxlinIsRefusedAndTheLinesBeforeItAreKept) {
   Demo d;
   // The demo's lines screen holds MAXLIN%=20: Enter past the twentieth line
