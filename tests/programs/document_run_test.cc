@@ -68,6 +68,14 @@ struct Demo {
     }
   }
   std::string Screen(const std::string& name) { return tmp.Get(name); }
+  // Replaces `from` by `to` in the device's copy of a definition file.
+  void Change(const std::string& file, const std::string& from, const std::string& to) {
+    std::string text = tmp.Get("demo/" + file);
+    const std::size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from << " is not in " << file;
+    text.replace(at, from.size(), to);
+    std::ofstream(root + "/" + file, std::ios::binary) << text;
+  }
 };
 
 bool Has(const std::vector<std::string>& records, const std::string& r) {
@@ -198,6 +206,26 @@ TEST(DocumentRun, RefusedOrAbandonedOrdersWriteNothing) {
   }
 }
 
+TEST(DocumentRun, AWriteThatCannotApplyItsUpdatesLeavesNothingAndTheSummaryStays) {
+  Demo d;
+  // The items are opened read only: the lines' stock update cannot apply.
+  d.Change("ORORDER.PPN", "items;2", "items;1");
+  EXPECT_EQ(d.Keys("<Enter> <Enter> A00015<Tab>20250105<Tab>C002<Tab> PEN<Tab>3<Tab><Tab> "
+                   "<PgDn> <PgDn> screen:refused.txt answer:OK screen:summary.txt "
+                   "<Esc> <Esc> answer:Y"),
+            0)
+      << d.Screen("err.txt");
+  EXPECT_NE(d.Screen("refused.txt").find("Permission Denied(DataFile): \\My Documents\\items.FD"),
+            std::string::npos)
+      << d.Screen("refused.txt");
+  EXPECT_NE(d.Screen("summary.txt").find("= Order summary"), std::string::npos)
+      << d.Screen("summary.txt");
+  EXPECT_EQ(d.Records("orders"), kSeedOrders);
+  EXPECT_EQ(d.Records("lines").size(), 5u);
+  EXPECT_EQ(d.Records("items"), kSeedItems);
+  d.ExpectSound();
+}
+
 TEST(DocumentRun, TheHeaderButtons) {
   struct Case {
     const char* name;
@@ -276,12 +304,8 @@ TEST(DocumentRun, ALineBeyondMaxlinIsRefusedAndTheLinesBeforeItAreKept) {
 TEST(DocumentRun, APrintThatFailsIsOfferedAgainAndTheOrderStaysStored) {
   Demo d;
   // The summary prints into a folder that does not exist.
-  const std::string ppn = d.root + "/ORORDER.PPN";
-  std::string text = d.tmp.Get("demo/ORORDER.PPN");
-  const std::string device = "03 DEVICE$='\\My Documents\\invoice.txt'";
-  ASSERT_NE(text.find(device), std::string::npos) << text;
-  text.replace(text.find(device), device.size(), "03 DEVICE$='\\No such folder\\invoice.txt'");
-  std::ofstream(ppn, std::ios::binary) << text;
+  d.Change("ORORDER.PPN", "03 DEVICE$='\\My Documents\\invoice.txt'",
+           "03 DEVICE$='\\No such folder\\invoice.txt'");
   EXPECT_EQ(d.Keys("<Enter> <Enter> A00013<Tab>20250105<Tab>C002<Tab> PEN<Tab>3<Tab><Tab> "
                    "<PgDn> <PgDn> screen:first.txt answer:Retry screen:again.txt "
                    "answer:Cancel screen:after.txt"),
