@@ -34,6 +34,7 @@ constexpr std::uint16_t kMasks[3][kBarButtons] = {
 constexpr TextValue kSymbols = "/ / /,<<,<,>,>>,?,[x],X"_tv;
 constexpr std::uint16_t kNarrowGrid = 30;
 constexpr std::uint16_t kStatusButtonCells = 8;
+constexpr std::uint16_t kLineStatusCells = 12;
 // .butlabels: element 9 of the environment list.
 constexpr std::uint16_t kButtonLabels = 9;
 
@@ -129,6 +130,20 @@ Code AddBars(Runtime& rt, WindowHandle window, std::uint16_t flags, TextValue po
       return mark.Release(rc::kWindowsControlError);
     status_x += width + cell.width;  // a blank between the button and the line
   }
+  // With both status controls the line-status edit 1480 takes the top
+  // row's last cells and the status line 1481 the rest.  It is one row
+  // high, so it has no scroll bars (they would cover its text).
+  std::int32_t status_end = grid;
+  if ((flags & bar_flag::kStatusEdit) && (flags & bar_flag::kStatusLine)) {
+    const std::int32_t width = ColumnsWidth(g, cell, kLineStatusCells);
+    status_end = std::max<std::int32_t>(status_x + cell.width, grid - width);
+    const Rect r{status_end, 1, std::max<std::int32_t>(cell.width, grid - status_end),
+                 cell.height};
+    if (!CreateEditControl(rt, window,
+                           edit_flag::kReadOnly | edit_flag::kDisabled, control_id::kStatusEdit,
+                           r))
+      return mark.Release(rc::kWindowsControlError);
+  }
   if (flags & (bar_flag::kStatusEdit | bar_flag::kStatusLine)) {
     const std::uint16_t id = (flags & bar_flag::kStatusLine) ? control_id::kStatusLine
                                                               : control_id::kStatusEdit;
@@ -136,7 +151,8 @@ Code AddBars(Runtime& rt, WindowHandle window, std::uint16_t flags, TextValue po
                                    ? edit_flag::kReadOnly
                                    : edit_flag::kReadOnly | edit_flag::kDisabled |
                                          edit_flag::kMultiLine;
-    const Rect r{status_x, 1, std::max<std::int32_t>(cell.width, grid - status_x), cell.height};
+    const Rect r{status_x, 1, std::max<std::int32_t>(cell.width, status_end - status_x),
+                 cell.height};
     const WindowHandle c = CreateEditControl(rt, window, edit, id, r);
     if (!c) return mark.Release(rc::kWindowsControlError);
   }

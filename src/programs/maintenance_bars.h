@@ -44,7 +44,9 @@ std::uint16_t ButtonOperation(std::uint8_t k);
 // Creates the bar and the status controls of `flags` in `window`; with
 // `positions` not empty ("3,4,8") only those positions of the bar.  The
 // status button is the top row's first cells, the status line the rest of
-// that row.  0, or 179 when a control cannot be made.
+// that row (kStatusLine, control 1481, or kStatusEdit, 1480, alone); with
+// both, 1480 (one row, no scroll bars) takes the row's last cells and the
+// status line the cells before it.  0, or 179 when a control cannot be made.
 [[nodiscard]] Code AddBars(Runtime& rt, WindowHandle window, std::uint16_t flags,
                            TextValue positions = TextValue());
 

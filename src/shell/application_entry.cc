@@ -8,6 +8,7 @@
 #include "lang/evaluator.h"
 #include "platform/process.h"
 #include "programs/dispatcher.h"
+#include "programs/document_program.h"
 #include "programs/maintenance_accept_with_file.h"
 #include "programs/maintenance_main.h"
 #include "programs/program_runner.h"
@@ -27,6 +28,7 @@ Code ApplicationEntry(Runtime& rt, const Process& process) {
   RegisterProgramRunner(rt, &ApplicationProgramRunner);
   RegisterProgram(rt, program_type::kMantMain, &MaintenanceMain);
   RegisterProgram(rt, program_type::kAcceptRun, &AcceptWithFileProgram);
+  RegisterDocumentProgram(rt);
   const std::u16string command_line = process.CommandLine();
   const std::string language = process.Language();
   RuntimeEntryArgs args;

@@ -89,14 +89,15 @@ TEST(VendaloMenuRun, TheDemoMenusOpenAndClose) {
 TEST(VendaloMenuRun, AnEntryWithoutItsProgramSaysSoAndTheMenuStays) {
   TempFolder tmp;
   const std::string root = DemoCopy(tmp);
-  // Sales, then its first entry (a document program that is not built).
-  const std::string keys = "<Enter> <Enter> screen:" + (tmp / "box.txt") + " answer:OK screen:" +
+  // Sales, then its third entry (a report: the Report program is not
+  // started with the application yet).
+  const std::string keys = "<Enter> <Down> <Down> <Enter> screen:" + (tmp / "box.txt") + " answer:OK screen:" +
                            (tmp / "after.txt") + " <F1> screen:" + (tmp / "help.txt") + " answer:OK";
   const Outcome r = Vendalo(tmp, root, "--keys \"" + keys + "\"");
   EXPECT_EQ(r.exit_code, 0) << r.err;
   const std::string box = tmp.Get("box.txt");
   EXPECT_TRUE(Shows(box, "BADINPUTDATA")) << box;
-  EXPECT_TRUE(Shows(box, "Process not defined (MantMovs)")) << box;
+  EXPECT_TRUE(Shows(box, "Process not defined (Report)")) << box;
   EXPECT_TRUE(Shows(tmp.Get("after.txt"), "Customers")) << tmp.Get("after.txt");
   // F1 shows the Sales menu's page of the help file.
   const std::string help = tmp.Get("help.txt");

@@ -1,0 +1,330 @@
+// The order entry of the demo (Sales > Orders, the document program) driven
+// by key scripts, with the data files read back by vendalo-tool.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/temp_folder.h"
+#include "tool/run_command.h"
+
+namespace vendalo {
+namespace {
+
+using testing_support::TempFolder;
+
+int Run(const std::string& cmd) {
+  const int status = std::system(cmd.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+struct Demo {
+  TempFolder tmp;
+  std::string root;
+  Demo() {
+    root = tmp / "demo";
+    const std::string seeded = testing_support::SeedDemo(root);
+    EXPECT_NE(seeded.find("(all sound)"), std::string::npos) << seeded;
+  }
+  int Keys(const std::string& keys) {
+    std::ofstream(tmp / "run.keys") << keys;
+    return Run("cd '" + tmp.path() + "' && '" VENDALO_PATH "' --root '" + root +
+               "' --ui headless --keys run.keys </dev/null >out.txt 2>err.txt");
+  }
+  std::string Tool(const std::string& what, const std::string& file, int* exit_code) {
+    *exit_code = Run("'" VENDALO_TOOL_PATH "' fd --root '" + root + "' --app '" + root +
+                     "' --prefix OR " + what + " " + file + " >'" + (tmp / "tool.txt") + "' 2>&1");
+    return tmp.Get("tool.txt");
+  }
+  // The live records of the file, fields joined by one blank, in key order.
+  std::vector<std::string> Records(const std::string& file) {
+    int exit_code = -1;
+    const std::string dump = Tool("dump", file, &exit_code);
+    EXPECT_EQ(exit_code, 0) << dump;
+    std::vector<std::string> out;
+    std::istringstream lines(dump);
+    std::string line;
+    std::getline(lines, line);
+    while (std::getline(lines, line)) {
+      if (line.empty() || line[0] == 'D') continue;
+      std::istringstream words(line);
+      std::string word, record;
+      words >> word;
+      while (words >> word) record += (record.empty() ? "" : " ") + word;
+      out.push_back(record);
+    }
+    return out;
+  }
+  void ExpectSound() {
+    for (const char* file : {"customers", "items", "orders", "lines"}) {
+      int exit_code = -1;
+      const std::string check = Tool("check", file, &exit_code);
+      EXPECT_EQ(exit_code, 0) << file << ": " << check;
+    }
+  }
+  std::string Screen(const std::string& name) { return tmp.Get(name); }
+  // Replaces `from` by `to` in the device's copy of a definition file.
+  void Change(const std::string& file, const std::string& from, const std::string& to) {
+    std::string text = tmp.Get("demo/" + file);
+    const std::size_t at = text.find(from);
+    ASSERT_NE(at, std::string::npos) << from << " is not in " << file;
+    text.replace(at, from.size(), to);
+    std::ofstream(root + "/" + file, std::ios::binary) << text;
+  }
+};
+
+bool Has(const std::vector<std::string>& records, const std::string& r) {
+  for (const std::string& x : records)
+    if (x == r) return true;
+  return false;
+}
+
+std::vector<std::string> Matching(const std::vector<std::string>& records,
+                                  const std::string& prefix) {
+  std::vector<std::string> out;
+  for (const std::string& r : records)
+    if (r.rfind(prefix, 0) == 0) out.push_back(r);
+  return out;
+}
+
+// Sales > Orders, a header for customer C002, three lines (Enter past the
+// last field of a line stores it and shows the next), PgDn to the summary,
+// PgDn to confirm.
+const char kCaptureThree[] =
+    "<Enter> <Enter>\n"
+    "A00009<Tab>20250105<Tab>C002<Tab>\n"
+    "PEN<Tab>3<Tab><Tab>\n"
+    "PAD<Tab>2<Tab> screen:second.txt <Tab>\n"
+    "BOX<Tab>1<Tab> screen:third.txt <Tab> screen:lines.txt\n"
+    "<PgDn> screen:summary.txt\n"
+    "<PgDn> screen:after.txt\n";
+
+const std::vector<std::string> kSeedOrders = {
+    "A0000120240315C001 26.00", "A0000220240316C002 21.90", "A0000320240620C001",
+    "A0000420250110C001"};
+
+const std::vector<std::string> kSeedItems = {"BOX Storage box 6.00 24", "INK Ink bottle 4.20 38",
+                                             "PAD Notepad A5 2.75 76", "PEN Blue pen 1.50 185",
+                                             "PENR Red pen 1.50 150"};
+
+TEST(DocumentRun, AnOrderOfThreeLinesIsWrittenWithItsStockAndInvoice) {
+  Demo d;
+  EXPECT_EQ(d.Keys(kCaptureThree), 0) << d.Screen("err.txt");
+  EXPECT_NE(d.Screen("lines.txt").find("= Order lines"), std::string::npos) << d.Screen("lines.txt");
+  // The item gives the price, the quantity the amount.
+  EXPECT_NE(d.Screen("second.txt").find("Price:         2.75"), std::string::npos)
+      << d.Screen("second.txt");
+  EXPECT_NE(d.Screen("second.txt").find("Amount:          5.50"), std::string::npos)
+      << d.Screen("second.txt");
+  // The status of the third line, then of the blank line after it.
+  EXPECT_NE(d.Screen("third.txt").find(" 3 / 2"), std::string::npos) << d.Screen("third.txt");
+  EXPECT_NE(d.Screen("lines.txt").find(" 4 / 3"), std::string::npos) << d.Screen("lines.txt");
+  // FITCLC$ adds the lines up when the summary opens.
+  EXPECT_NE(d.Screen("summary.txt").find("Total:          16.00"), std::string::npos)
+      << d.Screen("summary.txt");
+  // After the summary a fresh header.
+  EXPECT_NE(d.Screen("after.txt").find("Order:    ______"), std::string::npos)
+      << d.Screen("after.txt");
+  EXPECT_TRUE(Has(d.Records("orders"), "A0000920250105C002 16.00"));
+  EXPECT_EQ(Matching(d.Records("lines"), "A00009"),
+            (std::vector<std::string>{"A00009 1PEN 3 1.50", "A00009 2PAD 2 2.75",
+                                      "A00009 3BOX 1 6.00"}));
+  EXPECT_EQ(d.Records("items"),
+            (std::vector<std::string>{"BOX Storage box 6.00 23", "INK Ink bottle 4.20 38",
+                                      "PAD Notepad A5 2.75 74", "PEN Blue pen 1.50 182",
+                                      "PENR Red pen 1.50 150"}));
+  const std::string invoice =
+      d.tmp.Get("demo/My Documents/invoice.txt");
+  for (const char* text : {"INVOICE A00009", "Customer: C002   Kiosk Mar", "PEN            3      1.50        4.50",
+                           "PAD            2      2.75        5.50", "BOX            1      6.00        6.00",
+                           "Total                            16.00"})
+    EXPECT_NE(invoice.find(text), std::string::npos) << text << "\n" << invoice;
+  d.ExpectSound();
+}
+
+TEST(DocumentRun, ReopenedOrderShowsItsLinesAndADeletedLineGivesItsStockBack) {
+  Demo d;
+  ASSERT_EQ(d.Keys(kCaptureThree), 0) << d.Screen("err.txt");
+  // The typed number of an existing order reads it; its first line shows;
+  // F8 deletes that line (PEN), the summary and its confirmation save.
+  EXPECT_EQ(d.Keys("<Enter> <Enter> A00009<Tab> screen:header.txt <Tab><Tab> screen:first.txt "
+                   "<F8> screen:deleted.txt <PgDn> <PgDn>"),
+            0)
+      << d.Screen("err.txt");
+  EXPECT_NE(d.Screen("header.txt").find("Customer: C002"), std::string::npos) << d.Screen("header.txt");
+  EXPECT_NE(d.Screen("first.txt").find("Item:     PEN"), std::string::npos) << d.Screen("first.txt");
+  EXPECT_NE(d.Screen("first.txt").find(" 1 / 3"), std::string::npos) << d.Screen("first.txt");
+  EXPECT_EQ(Matching(d.Records("lines"), "A00009"),
+            (std::vector<std::string>{"A00009 1PAD 2 2.75", "A00009 2BOX 1 6.00"}));
+  const std::vector<std::string> items = d.Records("items");
+  EXPECT_TRUE(Has(items, "PEN Blue pen 1.50 185"));
+  EXPECT_TRUE(Has(items, "PAD Notepad A5 2.75 74"));
+  EXPECT_TRUE(Has(d.Records("orders"), "A0000920250105C002 11.50"));
+  d.ExpectSound();
+}
+
+// Runs that must write nothing: the seed data stays as it was.
+TEST(DocumentRun, RefusedOrAbandonedOrdersWriteNothing) {
+  struct Case {
+    const char* name;
+    const char* keys;
+    const char* screen_shows;  // on shown.txt
+  };
+  const Case cases[] = {
+      {"unknown customer", "<Enter> <Enter> A00010<Tab>20250105<Tab>C999<Tab> screen:shown.txt answer:OK",
+       "No such customer"},
+      // The number of an existing order typed, and Next at once: the order
+      // shows instead of a new one being written over it; leaving it with
+      // Esc loses nothing.
+      {"existing number, Next at once",
+       "<Enter> <Enter> A00002<PgDn> screen:shown.txt <Esc>", "Customer: C002"},
+      // Lines typed for one number, back to the header, another number.
+      {"number changed under the lines",
+       "<Enter> <Enter> A00010<Tab>20250105<Tab>C001<Tab> PEN<Tab>3<Tab><Tab> <PgUp> "
+       "A00001<PgDn> screen:shown.txt answer:OK <Esc> answer:Y",
+       "The number cannot change once lines are entered"},
+      {"Esc from the lines, loss confirmed",
+       "<Enter> <Enter> A00010<Tab>20250105<Tab>C001<Tab> PEN<Tab>3<Tab><Tab> <Esc> "
+       "screen:shown.txt answer:Y <Esc>",
+       "Posible loss of data"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Demo d;
+    EXPECT_EQ(d.Keys(c.keys), 0) << d.Screen("err.txt");
+    EXPECT_NE(d.Screen("shown.txt").find(c.screen_shows), std::string::npos) << d.Screen("shown.txt");
+    EXPECT_EQ(d.Records("orders"), kSeedOrders);
+    EXPECT_EQ(d.Records("orders").size(), 4u);
+    EXPECT_EQ(d.Records("lines").size(), 5u);
+    EXPECT_EQ(d.Records("items"), kSeedItems);
+    d.ExpectSound();
+  }
+}
+
+TEST(DocumentRun, AWriteThatCannotApplyItsUpdatesLeavesNothingAndTheSummaryStays) {
+  Demo d;
+  // The items are opened read only: the lines' stock update cannot apply.
+  d.Change("ORORDER.PPN", "items;2", "items;1");
+  EXPECT_EQ(d.Keys("<Enter> <Enter> A00015<Tab>20250105<Tab>C002<Tab> PEN<Tab>3<Tab><Tab> "
+                   "<PgDn> <PgDn> screen:refused.txt answer:OK screen:summary.txt "
+                   "<Esc> <Esc> answer:Y"),
+            0)
+      << d.Screen("err.txt");
+  EXPECT_NE(d.Screen("refused.txt").find("Permission Denied(DataFile): \\My Documents\\items.FD"),
+            std::string::npos)
+      << d.Screen("refused.txt");
+  EXPECT_NE(d.Screen("summary.txt").find("= Order summary"), std::string::npos)
+      << d.Screen("summary.txt");
+  EXPECT_EQ(d.Records("orders"), kSeedOrders);
+  EXPECT_EQ(d.Records("lines").size(), 5u);
+  EXPECT_EQ(d.Records("items"), kSeedItems);
+  d.ExpectSound();
+}
+
+TEST(DocumentRun, TheHeaderButtons) {
+  struct Case {
+    const char* name;
+    const char* keys;
+    std::vector<std::string> shows;  // on shown.txt
+  };
+  const Case cases[] = {
+      // The typed number of an existing order shows it; Delete (F8) in the
+      // header starts a new one.
+      {"new document", "<Enter> <Enter> A00001<Tab> screen:found.txt <F8> screen:shown.txt",
+       {"Order:    ______", "Customer: ______"}},
+      // Prev. (PgUp) in the header leaves the program: the Sales menu is on top.
+      {"back out", "<Enter> <Enter> <PgUp> screen:shown.txt", {"=  Vendalo", "[ Customers  ]"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Demo d;
+    EXPECT_EQ(d.Keys(c.keys), 0) << d.Screen("err.txt");
+    for (const std::string& text : c.shows)
+      EXPECT_NE(d.Screen("shown.txt").find(text), std::string::npos) << d.Screen("shown.txt");
+    EXPECT_EQ(d.Records("orders").size(), 4u);
+    EXPECT_EQ(d.Records("items"), kSeedItems);
+    d.ExpectSound();
+  }
+}
+
+TEST(DocumentRun, BackFromTheLinesToTheHeaderAndForwardKeepsTheLines) {
+  Demo d;
+  EXPECT_EQ(d.Keys("<Enter> <Enter> A00011<Tab>20250105<Tab>C001<Tab> PEN<Tab>3<Tab><Tab> "
+                   "PAD<Tab>1<Tab> <PgUp> screen:header.txt <PgDn> screen:lines.txt "
+                   "<PgDn> <PgDn>"),
+            0)
+      << d.Screen("err.txt");
+  EXPECT_NE(d.Screen("header.txt").find("= Order ="), std::string::npos) << d.Screen("header.txt");
+  EXPECT_NE(d.Screen("header.txt").find("Customer: C001"), std::string::npos) << d.Screen("header.txt");
+  // Forward again: the first of the two lines.
+  EXPECT_NE(d.Screen("lines.txt").find(" 1 / 2"), std::string::npos) << d.Screen("lines.txt");
+  EXPECT_NE(d.Screen("lines.txt").find("Item:     PEN"), std::string::npos) << d.Screen("lines.txt");
+  EXPECT_EQ(Matching(d.Records("lines"), "A00011"),
+            (std::vector<std::string>{"A00011 1PEN 3 1.50", "A00011 2PAD 1 2.75"}));
+  d.ExpectSound();
+}
+
+TEST(DocumentRun, EscFromTheSummaryGoesBackToTheLastLine) {
+  Demo d;
+  EXPECT_EQ(d.Keys("<Enter> <Enter> A00014<Tab>20250105<Tab>C001<Tab> PEN<Tab>3<Tab><Tab> "
+                   "PAD<Tab>1<Tab><Tab> <PgDn> <Esc> screen:lines.txt <PgDn> <PgDn>"),
+            0)
+      << d.Screen("err.txt");
+  EXPECT_NE(d.Screen("lines.txt").find(" 2 / 2"), std::string::npos) << d.Screen("lines.txt");
+  EXPECT_NE(d.Screen("lines.txt").find("Item:     PAD"), std::string::npos) << d.Screen("lines.txt");
+  EXPECT_EQ(Matching(d.Records("lines"), "A00014"),
+            (std::vector<std::string>{"A00014 1PEN 3 1.50", "A00014 2PAD 1 2.75"}));
+  d.ExpectSound();
+}
+
+TEST(DocumentRun, ALineBeyondMaxlinIsRefusedAndTheLinesBeforeItAreKept) {
+  Demo d;
+  // The demo's lines screen holds MAXLIN%=20: Enter past the twentieth line
+  // says so and stays on it.
+  std::string keys = "<Enter> <Enter> A00012<Tab>20250105<Tab>C003<Tab>\n";
+  for (int i = 0; i < 20; ++i) keys += "PEN<Tab>1<Tab><Tab>\n";
+  keys += "screen:full.txt answer:OK screen:after.txt <PgDn> <PgDn>";
+  EXPECT_EQ(d.Keys(keys), 0) << d.Screen("err.txt");
+  EXPECT_NE(d.Screen("full.txt").find("at most 20 lines"), std::string::npos) << d.Screen("full.txt");
+  EXPECT_NE(d.Screen("after.txt").find(" 20 / 20"), std::string::npos) << d.Screen("after.txt");
+  const std::vector<std::string> lines = Matching(d.Records("lines"), "A00012");
+  ASSERT_EQ(lines.size(), 20u);
+  EXPECT_EQ(lines.front(), "A00012 1PEN 1 1.50");
+  EXPECT_EQ(lines.back(), "A00012 20PEN 1 1.50");
+  EXPECT_TRUE(Has(d.Records("items"), "PEN Blue pen 1.50 165"));
+  EXPECT_TRUE(Has(d.Records("orders"), "A0001220250105C003 30.00"));
+  d.ExpectSound();
+}
+
+TEST(DocumentRun, APrintThatFailsIsOfferedAgainAndTheOrderStaysStored) {
+  Demo d;
+  // The summary prints into a folder that does not exist.
+  d.Change("ORORDER.PPN", "03 DEVICE$='\\My Documents\\invoice.txt'",
+           "03 DEVICE$='\\No such folder\\invoice.txt'");
+  EXPECT_EQ(d.Keys("<Enter> <Enter> A00013<Tab>20250105<Tab>C002<Tab> PEN<Tab>3<Tab><Tab> "
+                   "<PgDn> <PgDn> screen:first.txt answer:Retry screen:again.txt "
+                   "answer:Cancel screen:after.txt"),
+            0)
+      << d.Screen("err.txt");
+  for (const char* screen : {"first.txt", "again.txt"}) {
+    const std::string shown = d.Screen(screen);
+    EXPECT_NE(shown.find("Error File Not Found(Streams): \\No such folder\\invoice.txt"),
+              std::string::npos)
+        << shown;
+    EXPECT_NE(shown.find("Retry"), std::string::npos) << shown;
+  }
+  // Given up: a fresh header, the order written.
+  EXPECT_NE(d.Screen("after.txt").find("Order:    ______"), std::string::npos) << d.Screen("after.txt");
+  EXPECT_TRUE(Has(d.Records("orders"), "A0001320250105C002 4.50"));
+  EXPECT_EQ(Matching(d.Records("lines"), "A00013"), std::vector<std::string>{"A00013 1PEN 3 1.50"});
+  EXPECT_TRUE(Has(d.Records("items"), "PEN Blue pen 1.50 182"));
+  d.ExpectSound();
+}
+
+}  // namespace
+}  // namespace vendalo
