@@ -9,10 +9,12 @@
 #include "lang/builtin_table.h"
 #include "lang/builtins_data.h"
 #include "lang/variable_store.h"
+#include "programs/help_files.h"
 #include "programs/help_program.h"
 #include "programs/program_runner.h"
 #include "programs/program_types.h"
 #include "screen/bracket_substitution.h"
+#include "screen/field_windows.h"
 #include "screen/screen_links.h"
 #include "screen/screen_record.h"
 #include "screen/window_records.h"
@@ -30,6 +32,8 @@ Code StartSubsystems(Runtime& rt) {
   RegisterScreens(rt);
   LinkSnapshotsToScripts(rt);
   RegisterProgram(rt, program_type::kHelp, &HelpProgram);
+  // A field's help choice shows its section of the help file.
+  RegisterHelpSection(rt, &ShowHelpSection);
   RegisterProgram(rt, program_type::kReorg, &ReorgProgram);
   return rc::kOk;
 }
