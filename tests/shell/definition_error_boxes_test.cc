@@ -73,6 +73,9 @@ INSTANTIATE_TEST_SUITE_P(
         PlantedError{"MenuCommandOfUnknownType", "ORVIK-I.PMT", "MantMain ORITEM",
                      "Mantmain ORITEM", "<Down> <Enter> <Enter> screen:box.txt answer:OK <Esc> <Esc>",
                      "Process not defined (ORVIK-I.PMT, line 6: Mantmain ORITEM)"},
+        PlantedError{"DictionaryLine", "ORDICC.DAT", "01       020 ACITY", "01       a2x ACITY",
+                     "screen:box.txt answer:OK",
+                     "Error BADINPUTDATA: ORDICC.DAT, line 6: 01 a2x ACITY"},
         PlantedError{"TemplateLine", "ORITEMS.PRT", "03001Code", "0x001Code", "",
                      "detail: ORITEMS.PRT, line 2: 0x001Code"}),
     [](const ::testing::TestParamInfo<PlantedError>& info) {
