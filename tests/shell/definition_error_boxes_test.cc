@@ -46,7 +46,8 @@ TEST_P(DefinitionErrorBox, NamesTheFileAndTheLine) {
   TempFolder tmp;
   const std::string root = tmp / "root";
   ASSERT_NE(testing_support::SeedDemo(root).find("(all sound)"), std::string::npos);
-  std::string data = tmp.Get(std::string("root/") + e.file);
+  // An empty `from` writes the file with `to`.
+  std::string data = std::string(e.from).empty() ? "" : tmp.Get(std::string("root/") + e.file);
   const std::size_t at = data.find(e.from);
   ASSERT_NE(at, std::string::npos) << e.from;
   data.replace(at, std::string(e.from).size(), e.to);
@@ -76,6 +77,9 @@ INSTANTIATE_TEST_SUITE_P(
         PlantedError{"DictionaryLine", "ORDICC.DAT", "01       020 ACITY", "01       a2x ACITY",
                      "screen:box.txt answer:OK",
                      "Error BADINPUTDATA: ORDICC.DAT, line 6: 01 a2x ACITY"},
+        PlantedError{"CalculationLine", "ORCLCUSR.DAT", "", "a=1\nb=(2+3\n",
+                     "screen:box.txt answer:OK",
+                     "Error Loop Failure(Streams): ORCLCUSR.DAT, line 2: b=(2+3"},
         PlantedError{"TemplateLine", "ORITEMS.PRT", "03001Code", "0x001Code", "",
                      "detail: ORITEMS.PRT, line 2: 0x001Code"}),
     [](const ::testing::TestParamInfo<PlantedError>& info) {
