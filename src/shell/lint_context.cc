@@ -217,6 +217,20 @@ std::string Unquoted(std::string_view value) {
   return std::string(value);
 }
 
+std::string UpperName(std::string name) {
+  for (char& ch : name)
+    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 32);
+  return name;
+}
+
+bool IsWholeNumber(std::string_view text) {
+  std::size_t i = !text.empty() && (text[0] == '-' || text[0] == '+') ? 1 : 0;
+  if (i == text.size()) return false;
+  for (; i < text.size(); ++i)
+    if (text[i] < '0' || text[i] > '9') return false;
+  return true;
+}
+
 bool ReadsAsExpression(std::string_view value) {
   if (value.empty()) return false;
   const char c0 = value[0];

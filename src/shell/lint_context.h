@@ -111,6 +111,13 @@ std::vector<OptionItem> OptionItems(std::string_view options);
 // The value with one pair of enclosing quotes removed.
 std::string Unquoted(std::string_view value);
 
+// A file name in capitals (A-Z only), for comparing names as the device
+// does.
+std::string UpperName(std::string name);
+
+// Whether the text is a whole number: digits, with an optional sign.
+bool IsWholeNumber(std::string_view text);
+
 // Whether a keyword value is read as an expression rather than taken as
 // written: a quoted text, a number, a call or a formula with operators (a
 // bare name is a file or device name unless a variable of that name

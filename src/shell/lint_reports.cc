@@ -27,25 +27,11 @@ namespace {
 constexpr std::uint16_t kAuxLayouts = 6;  // AUXLOAD$ reads layouts 0 to 6
 constexpr std::size_t kAcceptFormFields = 5;
 
-std::string Upper(std::string s) {
-  for (char& ch : s)
-    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 32);
-  return s;
-}
-
 std::string ExtensionOf(const std::string& name) {
   const std::size_t slash = name.find_last_of("\\/");
   const std::size_t dot = name.find_last_of('.');
   if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
-  return Upper(name.substr(dot + 1));
-}
-
-bool IsInteger(const std::string& t) {
-  std::size_t i = !t.empty() && (t[0] == '-' || t[0] == '+') ? 1 : 0;
-  if (i == t.size()) return false;
-  for (; i < t.size(); ++i)
-    if (t[i] < '0' || t[i] > '9') return false;
-  return true;
+  return UpperName(name.substr(dot + 1));
 }
 
 std::string Trim(std::string_view t) {
@@ -80,7 +66,7 @@ class ReportLinter {
         return;
       }
       const std::int32_t section = TextInteger(TextValue::Of(fields[1]));
-      if (!IsInteger(fields[1]) || section < 0 || section > 99) {
+      if (!IsWholeNumber(fields[1]) || section < 0 || section > 99) {
         cx_.Problem(use.from_file, use.from_line, rc::kBadInputData,
                     "Report " + Shown(use.arguments) + ": '" + Shown(fields[1]) +
                         "' is not a section number");
@@ -127,7 +113,7 @@ class ReportLinter {
   // Lints section `section` of the definition file `file`; false when the
   // section has no lines.
   bool Definition(const std::string& file, std::uint16_t section) {
-    if (!done_.insert({Upper(file), section}).second) return true;
+    if (!done_.insert({UpperName(file), section}).second) return true;
     std::vector<std::string> lines;
     if (!cx_.ReadFileLines(file, &lines)) {
       cx_.Problem(file, 0, rc::kFileNotFound, "the report definition cannot be read");
@@ -182,10 +168,10 @@ class ReportLinter {
         break;
       case kw::kIndex:
       case kw::kCounter:
-        if (!value.empty() && !ReadsAsExpression(value) && !IsInteger(value))
+        if (!value.empty() && !ReadsAsExpression(value) && !IsWholeNumber(value))
           cx_.Problem(file, line, rc::kBadInputData,
                       what + ": '" + Shown(value) + "' is not a number");
-        else if (ReadsAsExpression(value) && !IsInteger(value))
+        else if (ReadsAsExpression(value) && !IsWholeNumber(value))
           cx_.CheckExpression(file, line, TextValue::Of(value), what);
         break;
       case kw::kOpen:
@@ -269,7 +255,7 @@ class ReportLinter {
     Runtime& rt = cx_.rt();
     for (const std::string& item : Fields(value, ',')) {
       const std::string name = Trim(ListField(TextValue::Of(item), ';', 1).view());
-      if (name.empty() || IsInteger(name) || Upper(name) == "RESTORE") continue;
+      if (name.empty() || IsWholeNumber(name) || UpperName(name) == "RESTORE") continue;
       ResultMark mark(rt.results());
       if (FileNumberOfName(rt, TextValue::Of(name)) == 0)
         cx_.Problem(file, line, rc::kFileOutBound,
@@ -283,7 +269,7 @@ class ReportLinter {
       if (item.empty()) continue;
       const std::vector<std::string> parts = Fields(item, ';');
       const std::string layout = parts.size() > 1 ? parts[1] : "0";
-      if (!IsInteger(layout) || TextInteger(TextValue::Of(layout)) < 0 ||
+      if (!IsWholeNumber(layout) || TextInteger(TextValue::Of(layout)) < 0 ||
           TextInteger(TextValue::Of(layout)) > kAuxLayouts) {
         cx_.Problem(file, line, rc::kBadInputData,
                     "AUXLOAD$ item '" + Shown(item) + "': the line layout must be 0 to 6");

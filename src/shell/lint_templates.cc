@@ -26,21 +26,7 @@ constexpr std::size_t kBodyColumn = 5;  // the body starts in column 6
 constexpr std::uint16_t kFirstLineOption = kw::kAtEnd;
 constexpr std::uint16_t kLastLineOption = kw::kWidth;
 
-std::string Upper(std::string s) {
-  for (char& ch : s)
-    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 32);
-  return s;
-}
-
 bool Digit(char ch) { return ch >= '0' && ch <= '9'; }
-
-bool IsInteger(const std::string& t) {
-  std::size_t i = !t.empty() && t[0] == '-' ? 1 : 0;
-  if (i == t.size()) return false;
-  for (; i < t.size(); ++i)
-    if (!Digit(t[i])) return false;
-  return true;
-}
 
 bool IsMarker(char c) { return c == kMarkerPlain || c == kMarkerRelative || c == kMarkerSection; }
 
@@ -86,7 +72,7 @@ bool ReadsAsMask(Runtime& rt, TextValue mask) {
   const char c0 = mask[0];
   if (c0 == '\\' || c0 == '#' || c0 == '0') return true;
   const std::string width = TextTrim(TextSub(mask, 1)).str();
-  if (!IsInteger(width)) return false;
+  if (!IsWholeNumber(width)) return false;
   ResultMark m(rt.results());
   const TextValue made = MaskOfSpecification(rt, mask);
   return made.present() && !made.empty();
@@ -97,7 +83,7 @@ class TemplateLinter {
   explicit TemplateLinter(LintContext& cx) : cx_(cx) {}
 
   void Lint(const std::string& file) {
-    if (!done_.insert(Upper(file)).second) return;
+    if (!done_.insert(UpperName(file)).second) return;
     std::vector<std::string> lines;
     if (!cx_.ReadFileLines(file, &lines)) {
       cx_.Problem(file, 0, rc::kFileNotFound, "the template cannot be read");
@@ -176,7 +162,7 @@ class TemplateLinter {
       return;
     }
     if (directive == ":INCLUDE") {
-      includes_[Upper(file)].push_back({Upper(found), file, line});
+      includes_[UpperName(file)].push_back({UpperName(found), file, line});
       Lint(found);
     }
   }
@@ -236,7 +222,7 @@ class TemplateLinter {
         case kw::kTotalBase:
         case kw::kExtraStep:
         case kw::kWidth:
-          if (!IsInteger(value))
+          if (!IsWholeNumber(value))
             cx_.Problem(file, number, rc::kBadInputData,
                         item.key + ": '" + Shown(value) + "' is not a number");
           break;
