@@ -3,6 +3,13 @@
 // screen (programs/help_program.h: HELP$="FILE" gives field k section k,
 // HELP$="FILE,n" section n followed by k in two digits).  The file must
 // exist and every one of those sections must have lines.
+//
+// The menus' help: when the application has its help file (PPHELP.HLP)
+// and no help pages (PPindex.html, index.html), F1 or the Help program on
+// a menu shows the section of the open menus: 1 for the first menu, and
+// for each level below it the section before times ten plus the number of
+// the entry that opened it.  Every level of the first menu file must have
+// its section.
 #include <cstdio>
 #include <map>
 #include <set>
@@ -15,6 +22,7 @@
 #include "screen/definition_file.h"
 #include "screen/option_keywords.h"
 #include "screen/panel_layout.h"
+#include "shell/application_entry.h"
 #include "shell/lint_context.h"
 
 namespace vendalo {
@@ -123,6 +131,49 @@ class HelpLinter {
 
   LintContext& cx_;
   std::map<std::string, HelpSections> files_;
+
+ public:
+  // The help sections of the first menu's levels.
+  void Menus(const std::string& prefix) {
+    const std::string help = cx_.FileNamed(prefix + "HELP.HLP");
+    if (help.empty() || !cx_.FileNamed(prefix + "index.html").empty() ||
+        !cx_.FileNamed("index.html").empty())
+      return;
+    const std::string first = kApplicationFirstCommand;
+    const std::string pmt = cx_.FileNamed(first.substr(0, first.find(',')) + ".PMT");
+    std::vector<std::string> lines;
+    if (pmt.empty() || !cx_.ReadFileLines(pmt, &lines)) return;  // the menu checks say so
+    const HelpSections* sections = Sections(help);
+    if (!sections) return;
+    if (!sections->Has(1))
+      cx_.Problem(pmt, 0, rc::kFileNotFound,
+                  "F1 on this menu shows help section 1 of " + help + ", which it does not have");
+    // sections_at[d]: the section of the open level d; count[d]: entries
+    // of level d so far.
+    std::vector<std::int32_t> sections_at{1};
+    std::vector<std::int32_t> count{0};
+    for (std::uint32_t i = 0; i < lines.size(); ++i) {
+      const std::string& line = lines[i];
+      std::size_t depth = 0;
+      while (depth < line.size() && line[depth] == '\t') ++depth;
+      if (depth >= sections_at.size()) continue;  // a level no menu shows: the menu checks say so
+      sections_at.resize(depth + 1);
+      count.resize(depth + 1);
+      ++count[depth];
+      const TextValue text = TextSub(TextValue::Of(line), static_cast<std::uint16_t>(depth));
+      const bool opens_level = TextTrim(ListRest(text, ',')).empty() && i + 1 < lines.size() &&
+                               lines[i + 1].find_first_not_of('\t') == depth + 1;
+      if (!opens_level) continue;
+      const std::int32_t section = sections_at[depth] * 10 + count[depth];
+      sections_at.push_back(section);
+      count.push_back(0);
+      if (section > kLastSection) continue;
+      if (!sections->Has(section))
+        cx_.Problem(pmt, i + 1, rc::kFileNotFound,
+                    "F1 on the menu this entry opens shows help section " +
+                        std::to_string(section) + " of " + help + ", which it does not have");
+    }
+  }
 };
 
 }  // namespace
@@ -130,6 +181,8 @@ class HelpLinter {
 void LintHelp(LintContext& cx) {
   HelpLinter help(cx);
   for (const LintContext::ScreenUse& use : cx.screens()) help.Lint(use);
+  const std::vector<std::string> dictionaries = cx.FilesMatching("??DICC.DAT");
+  if (!dictionaries.empty()) help.Menus(dictionaries.front().substr(0, 2));
 }
 
 }  // namespace vendalo

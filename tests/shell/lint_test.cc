@@ -231,6 +231,40 @@ TEST(LintReports, AReportScriptThatDoesNotCompileIsShownWithItsDetail) {
       << r.problems()[0].message;
 }
 
+// F1 on a menu shows the help section of the open levels: 1, then 11 to
+// 14 for the levels of Sales, Stock, Reports and Maintenance.
+TEST(LintHelp, EveryMenuLevelHasItsHelpSection) {
+  TempFolder app;
+  CopyDemo(app);
+  std::string help = app.Get("ORHELP.HLP"), kept;
+  for (std::size_t at = 0; at < help.size();) {
+    const std::size_t end = help.find('\n', at) + 1;
+    if (help.compare(at, 3, "12 ") != 0) kept += help.substr(at, end - at);
+    at = end;
+  }
+  app.Put("ORHELP.HLP", kept);
+  LintReport r = Lint(app.path());
+  ASSERT_EQ(r.problems().size(), 1u) << Lines(r);
+  EXPECT_EQ(r.problems()[0].file, "ORVIK-I.PMT");
+  EXPECT_EQ(r.problems()[0].line, LineHolding(app, "ORVIK-I.PMT", "Stock"));
+  EXPECT_NE(r.problems()[0].message.find("help section 12 of ORHELP.HLP"), std::string::npos);
+  // Without the first menu's page: the menu file as a whole.
+  std::string renumbered = help;
+  for (std::size_t at = 0; at < renumbered.size(); at = renumbered.find('\n', at) + 1) {
+    if (renumbered.compare(at, 3, "01 ") == 0) renumbered[at + 1] = '2';
+    if (renumbered.find('\n', at) == std::string::npos) break;
+  }
+  app.Put("ORHELP.HLP", renumbered);
+  r = Lint(app.path());
+  ASSERT_EQ(r.problems().size(), 1u) << Lines(r);
+  EXPECT_EQ(r.problems()[0].file, "ORVIK-I.PMT");
+  EXPECT_EQ(r.problems()[0].line, 0u);
+  EXPECT_NE(r.problems()[0].message.find("help section 1 of"), std::string::npos) << Lines(r);
+  // With help pages F1 opens those instead: the sections are not asked for.
+  app.Put("index.html", "<p>Help</p>\n");
+  EXPECT_TRUE(Lint(app.path()).clean()) << Lines(Lint(app.path()));
+}
+
 TEST(LintTemplates, ACircleOfInclusionsIsReportedOnce) {
   TempFolder app;
   CopyDemo(app);
