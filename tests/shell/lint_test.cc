@@ -165,6 +165,8 @@ INSTANTIATE_TEST_SUITE_P(
                      "Report LPT1:ORNOSUCH.PRT", "ORNOSUCH", 164},
         PlantedFault{"HelpSectionMissing", "ORCUST.PPN", "ORHELP.HLP,5", "ORHELP.HLP,7",
                      "HELP$", 164},
+        PlantedFault{"FieldWindowOpeningAMissingScreen", "ORITEM.PPN", ",,Calculator\"",
+                     ",,'Calculator;ORNOSUCH,1'\"", "ORNOSUCH", 164},
         PlantedFault{"HelpFileMissing", "ORITEM.PPN", "ORHELP.HLP,6", "ORNOHELP.HLP,6",
                      "ORNOHELP", 164}),
     [](const ::testing::TestParamInfo<PlantedFault>& info) {
