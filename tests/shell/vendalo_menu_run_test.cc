@@ -139,8 +139,8 @@ TEST(VendaloMenuRun, TheDemoKeyScriptWalksTheMenusAndEndsCleanly) {
   EXPECT_EQ(tmp.Get("err.txt"), "") << "every step of the script found what it expects";
   EXPECT_TRUE(Shows(tmp.Get("demo-01-main-menu.txt"), ">    Sales    <"));
   EXPECT_TRUE(Shows(tmp.Get("demo-09-stock-menu.txt"), "Items to reorder"));
-  EXPECT_TRUE(Shows(tmp.Get("demo-12-items-to-reorder.txt"), "Process not defined (Report)"));
-  const std::string again = tmp.Get("demo-21-main-menu-last.txt");
+  EXPECT_TRUE(Shows(tmp.Get("demo-13-items-to-reorder.txt"), "Process not defined (Report)"));
+  const std::string again = tmp.Get("demo-22-main-menu-last.txt");
   EXPECT_TRUE(Shows(again, ">    Sales    <")) << again;
   EXPECT_FALSE(Shows(again, "Items to reorder")) << again;
 }
