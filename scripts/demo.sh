@@ -10,9 +10,11 @@
 # screens) stays under BUILD/, never in the checkout.
 #
 # In a terminal vendalo runs there, interactively.  Without one (CI, a pipe)
-# it runs headless with the key script examples/vendalo/demo.keys and the
-# screens it wrote are printed; while that script is not there the demo
-# prints the seeded data through vendalo-tool instead.
+# it runs headless with the key script examples/vendalo/demo.keys, the demo
+# tour (the same tour tests/tool/demo_tour_test.cc compares with its approved
+# copies), and the screens it wrote and the files it printed are shown;
+# while that script is not there the demo prints the seeded data through
+# vendalo-tool instead.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=$(mkdir -p "${BUILD:-build}" && cd "${BUILD:-build}" && pwd)
@@ -70,6 +72,8 @@ screens=$build/demo-screens
 rm -rf "$screens"
 mkdir -p "$screens"
 echo "demo.sh: no terminal; vendalo runs headless on $root with the keys of examples/vendalo/demo.keys"
+stamp=$build/demo-start
+touch "$stamp"
 rc=0
 (cd "$screens" && "$vendalo" --root "$root" --ui headless --keys "$keys" \
    --screen "$build/demo-last-screen.txt" "$@") || rc=$?
@@ -77,7 +81,14 @@ for screen in $(ls "$screens" | sort -V); do  # the key script numbers them
   echo "---- screen $screen (written by the key script)"
   cat "$screens/$screen"
 done
-if [ -f "$build/demo-last-screen.txt" ]; then
+# What the tour printed: the device's new files that are not data, index,
+# journal, lock, log or backup files.
+while IFS= read -r printed; do
+  echo "---- printed file ${printed#"$root"/}"
+  cat "$printed"
+done < <(find "$root" -type f -newer "$stamp" ! -path "$root/Backup/*" ! -name '*.FD' \
+           ! -name '*.DIR' ! -name '*.jnl' ! -name '*.lock' ! -name '*.log' | sort)
+if [ -f "$build/demo-last-screen.txt" ] && grep -q "[^[:space:]]" "$build/demo-last-screen.txt"; then
   echo "---- the screen when the run ended"
   cat "$build/demo-last-screen.txt"
 fi

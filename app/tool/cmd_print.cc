@@ -36,7 +36,7 @@ namespace vendalo::tool {
 namespace {
 
 constexpr const char kUsage[] =
-    "print [--root DIR] [--app DIR] [--dict PREFIX] [--file NAME] [--key TEXT] "
+    "print " VENDALO_TOOL_RUNTIME_OPTIONS " [--file NAME] [--key TEXT] "
     "[--settings DOCSETS] [--copies N] DEVICE DOCUMENT";
 
 int Usage() {
@@ -132,7 +132,7 @@ int RunPrint(int argc, char** argv) {
 }  // namespace
 
 VENDALO_TOOL_COMMAND(print, "print",
-                     "print [--root DIR] [--app DIR] [--dict PREFIX] [--file NAME] [--key TEXT] "
+                     "print " VENDALO_TOOL_RUNTIME_OPTIONS " [--file NAME] [--key TEXT] "
                      "[--settings DOCSETS] [--copies N] DEVICE DOCUMENT  print a print document",
                      RunPrint);
 

@@ -34,7 +34,7 @@ namespace vendalo::tool {
 namespace {
 
 constexpr const char kUsage[] =
-    "report [--root DIR] [--app DIR] [--dict PREFIX] [--keys KEYS] [--flags N] [--screen FILE] "
+    "report " VENDALO_TOOL_RUNTIME_OPTIONS " [--keys KEYS] [--flags N] [--screen FILE] "
     "COMMAND";
 
 int Usage() {
@@ -117,7 +117,7 @@ int RunReportTool(int argc, char** argv) {
 }  // namespace
 
 VENDALO_TOOL_COMMAND(report, "report",
-                     "report [--root DIR] [--app DIR] [--dict PREFIX] [--keys KEYS] [--flags N] "
+                     "report " VENDALO_TOOL_RUNTIME_OPTIONS " [--keys KEYS] [--flags N] "
                      "[--screen FILE] COMMAND  run a Report command headless",
                      RunReportTool);
 

@@ -278,8 +278,8 @@ int RunWmDemo(int argc, char** argv) {
 }  // namespace
 
 VENDALO_TOOL_COMMAND(wmdemo, "wmdemo",
-                     "wmdemo [--keys SCRIPT] [--screen FILE] [--ui web]  a form of the window "
-                     "manager",
+                     "wmdemo [--keys SCRIPT] [--screen FILE] [--ui web [--listen ADDR:PORT] "
+                     "[--token TEXT] [--idle SECONDS]]  a form of the window manager",
                      RunWmDemo);
 
 }  // namespace vendalo::tool

@@ -50,10 +50,37 @@ std::string Readable(std::string_view latin1) {
 
 namespace {
 
+// Every option a command takes, one line each; a command's usage line
+// shows which of them it takes.
+constexpr const char* kOptions[] = {
+    "--root DIR         the device root, the host folder that is the device (default: the "
+    "current directory)",
+    "--app DIR          the application folder inside the device root (default: the root)",
+    "--dict PREFIX      load the application's dictionary PREFIXDICC.DAT first (e.g. OR)",
+    "--detail           after an error line, the error detail too",
+    "--lang XX          the language of the messages: EN, ES, FR, DE or IT",
+    "--now YYYYMMDD     the date the run takes for today",
+    "--keys KEYS        form, report, wmdemo: the key script (a file or the keys themselves)",
+    "--screen FILE      form, report, wmdemo: write the screen to FILE when the run ends",
+    "--flags N          report: the Run report flags (1 window keywords, 2 once, 4 limits first)",
+    "--file NAME        print: the data files to open (a FILESEL list), the last one walked",
+    "--key TEXT         print: the key of the first record; fd dump --key N: walk index N",
+    "--settings DOCSETS print: the document settings (print, record, repeat, extra condition)",
+    "--copies N         print: the number of extra copies",
+    "--entry NAME       script: the entry point to run",
+    "--labels           device: name each counter",
+    "--prefix PP        fd: the application prefix whose dictionary names the files",
+    "--ui web, --listen ADDR:PORT, --token TEXT, --idle SECONDS  wmdemo: serve the form in a "
+    "browser",
+    "--help             after a command: its usage",
+};
+
 void PrintCommands(std::FILE* to) {
   std::fprintf(to, "usage: vendalo-tool COMMAND [ARGS...]   (COMMAND --help: its usage)\n"
                    "commands:\n");
   for (const auto& c : Table()) std::fprintf(to, "  %s\n", c.usage);
+  std::fprintf(to, "options:\n");
+  for (const char* o : kOptions) std::fprintf(to, "  %s\n", o);
 }
 
 // True when the words after the command ask for its usage (before a lone

@@ -129,11 +129,17 @@ Code DictionaryLoader::LoadFile(TextValue prefix, TextValue suffix, bool require
     return mark.Release(rc::kFileNotFound);
   }
   Code c = rc::kOk;
-  for (;;) {
+  for (unsigned number = 1;; ++number) {
     std::uint16_t line_mark = rt_.results().TakeMark();
     TextValue line = rt_.store<StreamTable>().ReadLine(stream);
     if (line.missing()) break;
-    c = HandleLine(TextSub(line, 0, kMaxDictionaryLine));
+    const TextValue used = TextSub(line, 0, kMaxDictionaryLine);
+    c = HandleLine(used);
+    if (c && ErrorDetail(rt_).view() == used.view()) {
+      // A line refused as it stands: the box names the file and the line.
+      TextValue placed = TextFormat(rt_, 0xFFFF, "%v, line %u: %v", &name, number, &used);
+      if (placed.present()) (void)SetErrorDetail(rt_, c, placed);
+    }
     rt_.results().ReleaseTo(line_mark);
     if (c) break;
   }

@@ -1,9 +1,13 @@
 #include "programs/menu_program.h"
 
 #include "core/error_record.h"
+#include "core/list_ops.h"
 #include "core/result_stack.h"
 #include "core/runtime.h"
 #include "core/string_area.h"
+#include "core/text_ops.h"
+#include "data/line_reader.h"
+#include "data/paths.h"
 #include "lang/system_variables.h"
 #include "platform/window_system.h"
 #include "programs/menu_command.h"
@@ -12,6 +16,7 @@
 #include "programs/menu_status_line.h"
 #include "programs/menu_window.h"
 #include "programs/program_runner.h"
+#include "programs/program_types.h"
 #include "screen/action_codes.h"
 #include "screen/action_dispatch.h"
 #include "screen/modal_loop.h"
@@ -24,6 +29,30 @@ namespace {
 
 constexpr std::int32_t kMenuScreenBits = 1 | 2;  // _SCRSTAT while a menu screen loads
 constexpr Code kNoMenuWindow = 0xFFFF;
+
+// "FILE, line N: COMMAND" for an entry command of the menu file `file`:
+// the first line whose command is that text ("FILE: COMMAND" when none
+// is).  Read again from the file, for error messages only.
+std::string EntrySource(Runtime& rt, const std::string& file, TextValue command) {
+  std::string source = file.empty() ? std::string() : file;
+  if (file.empty()) return command.str();
+  StringArea& sa = rt.strings();
+  const std::uint16_t before = sa.Count(strlist::kLineQueue);
+  const ErrorRecord kept = rt.error();
+  const std::uint16_t n = ReadLines(rt, TextValue::Of(file), 0, 0);
+  rt.error() = kept;
+  std::uint32_t found = 0;
+  for (std::uint16_t i = 0; n != 0xFFFF && i < n && !found; ++i) {
+    TextValue line = sa.Get(strlist::kLineQueue, static_cast<std::uint16_t>(before + i));
+    std::uint16_t tabs = 0;
+    while (tabs < line.size() && line[tabs] == '\t') ++tabs;
+    if (TextTrim(ListRest(TextSub(line, tabs), ',')).view() == TextTrim(command).view())
+      found = i + 1u;
+  }
+  (void)sa.Truncate(strlist::kLineQueue, before);
+  if (found) source += ", line " + std::to_string(found);
+  return source + ": " + command.str();
+}
 
 void Forget(Runtime& rt, WindowHandle window) {
   ProgramTable& table = rt.store<ProgramTable>();
@@ -80,7 +109,9 @@ Code RunMenu(Runtime& rt, TextValue menu_command) {
     DestroyMenuWindow(rt, window);
     return mark.Release(rc::kDataOutBound);
   }
-  table.menus[table.menu_count++] = {window, rt.strings().Count(kEntryCommands)};
+  const TextValue file = AddExtension(rt, menu.name, "PMT"_tv);
+  table.menus[table.menu_count++] = {window, rt.strings().Count(kEntryCommands), 0,
+                                     file.missing() ? std::string() : file.str()};
   const TextValue labels = BuildMenuEntries(rt, menu);
   if (labels.missing()) {
     DestroyMenuWindow(rt, window);
@@ -112,7 +143,17 @@ Code MenuActionHandler(Runtime& rt, std::uint16_t action_code) {
       if (command.missing()) return mark.Release(command.code());
       // The command's errors are its own: the record starts clear.
       ClearErrorRecord(rt);
-      return mark.Release(RunTypedCommand(rt, command));
+      ProgramTable& table = rt.store<ProgramTable>();
+      const std::string outer = table.command_source;
+      // Only a command of no known type fails before it runs anything, so
+      // only then does the failure's box name the menu line.
+      const TypedCommand parsed = ParseTypedCommand(rt, command);
+      table.command_source = parsed.code || parsed.type == program_type::kNone
+                                 ? EntrySource(rt, menu->file, command)
+                                 : std::string();
+      const Code r = RunTypedCommand(rt, command);
+      rt.store<ProgramTable>().command_source = outer;
+      return mark.Release(r);
     }
     case action::kMenuClose:
     case action::kCloseRequest:

@@ -34,7 +34,9 @@ Code RunProgram(Runtime& rt, std::uint16_t type, TextValue arguments, std::uint1
 Code ProcessNotDefined(Runtime& rt, std::uint16_t type) {
   ResultMark mark(rt.results());
   TextValue detail = rt.results().PushCopy(CatalogMessageNumber(rt, 31));
-  const TextValue name = ProgramTypeName(type);
+  TextValue name = ProgramTypeName(type);
+  const std::string& source = rt.store<ProgramTable>().command_source;
+  if (name.empty() && !source.empty()) name = TextValue::Of(source);
   if (!detail.missing() && !name.empty()) {
     const TextValue open = rt.results().PushConcat(detail, " ("_tv);
     const TextValue named = rt.results().PushConcat(open, name);

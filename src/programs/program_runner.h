@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "core/result_code.h"
 #include "core/runtime.h"
@@ -42,6 +43,7 @@ struct OpenMenu {
   WindowHandle window = kNoWindow;
   std::uint16_t base = 0;
   std::uint16_t chosen = 0;  // the item chosen last, which gets the focus back
+  std::string file;          // the menu file ("ORVIK-I.PMT"), for error messages
 };
 
 // The programs' state: the runner, the registered programs and the open
@@ -56,6 +58,9 @@ class ProgramTable final : public RuntimeStore {
   Program programs[20] = {};  // by program type; [0] unused
   OpenMenu menus[kMaxMenus];
   std::uint16_t menu_count = 0;
+  // Where the command being run is written ("ORVIK-I.PMT, line 5: CMD"),
+  // while a menu runs one of its entries; empty otherwise.
+  std::string command_source;
 };
 
 // Shutdown: the open menus are forgotten (their windows and string list 5
@@ -78,7 +83,8 @@ Program RegisteredProgram(Runtime& rt, std::uint16_t type);
 
 // 163 with message 0031 ("Process not defined") as the error detail,
 // followed by " (NAME)" when `type` is a known type (a type without a
-// program here).
+// program here), or, for a command of no known type that a menu runs,
+// by " (FILE, line N: COMMAND)" from ProgramTable::command_source.
 [[nodiscard]] Code ProcessNotDefined(Runtime& rt, std::uint16_t type);
 
 // Parses `text` (ParseTypedCommand) and calls the registered runner with

@@ -18,6 +18,7 @@
 #include "report/print_job.h"
 #include "report/template_loader.h"
 #include "screen/bracket_substitution.h"
+#include "screen/definition_file.h"
 
 namespace vendalo {
 namespace {
@@ -249,7 +250,13 @@ Code PrintTemplateOnce(Runtime& rt, PrintJob& job) {
     TextValue text = rs.PushCopy(rt.strings().Get(kTemplateList, index));
     if (text.missing()) return text.code();
     TemplateLine line;
-    if (Code c = ParseTemplateLine(rt, text, &line)) return c;
+    if (Code c = ParseTemplateLine(rt, text, &line)) {
+      // The box names the document and, when the line is its own (not one
+      // of a file it includes), the line.
+      const TextValue document = rs.PushCopy(job.document);
+      if (document.missing()) return c;
+      return SetDefinitionErrorDetail(rt, c, document, FileLineHolding(rt, document, text), text);
+    }
     job.current_line = index;
     job.flags = static_cast<std::uint16_t>((job.flags & 0xFF00) | (line.kind & 0xFF));
     if ((line.kind & linekind::kDoubled) && job.continued_page) {

@@ -53,4 +53,20 @@ std::uint16_t ReadDefinitionSection(Runtime& rt, TextValue file, std::uint16_t l
 [[nodiscard]] Code PushScreenOptions(Runtime& rt, TextValue name, std::uint16_t section,
                                      std::uint16_t* lines = nullptr);
 
+// The line of `file` (counted from 1) that holds line `index` (from 0) of
+// section `section` under `layout`: the file is read once more, for an
+// error message.  0 when it cannot be read or has no such line.
+std::uint32_t DefinitionFileLine(Runtime& rt, TextValue file, std::uint16_t layout,
+                                 std::uint16_t section, std::uint16_t index);
+
+// The first line of `file` (counted from 1) that is exactly `text`; 0 when
+// none is or the file cannot be read.  For error messages.
+std::uint32_t FileLineHolding(Runtime& rt, TextValue file, TextValue text);
+
+// Records the detail of an error in a definition file so that its message
+// box names the place: "FILE, line N: TEXT" (", line N" left out when
+// `line` is 0).  Returns `code`.
+Code SetDefinitionErrorDetail(Runtime& rt, Code code, TextValue file, std::uint32_t line,
+                              TextValue text);
+
 }  // namespace vendalo

@@ -133,7 +133,10 @@ Code ReadLayout(Runtime& rt, TextValue name, const LoadScreenArgs& args, std::ui
     if (c == rc::kOk && item.kind == PanelItem::kLabel)
       c = ApplyLabel(rt, top, item.row, item.column, item.text);
     if (c != rc::kOk) {
-      (void)SetErrorDetail(rt, c, line);
+      // The box names the layout file and the line that failed.
+      const std::uint32_t at = DefinitionFileLine(rt, file, line_layout::kPanel, args.section,
+                                                  static_cast<std::uint16_t>(i - queued));
+      (void)SetDefinitionErrorDetail(rt, c, file, at, line);
       drop();
       return c;
     }

@@ -72,6 +72,9 @@ bool LintApplication(const LintTarget& target, LintReport* report, std::string* 
   LintMenus(cx);
   LintScreens(cx);
   LintScripts(cx);
+  LintReports(cx);
+  LintTemplates(cx);
+  LintHelp(cx);
   LintMessageFiles(cx);
   StopLintRuntime(rt);
   return true;

@@ -1,5 +1,7 @@
 #include "shell/lint_context.h"
 
+#include <algorithm>
+
 #include "core/error_record.h"
 #include "core/result_stack.h"
 #include "core/runtime.h"
@@ -147,6 +149,103 @@ void LintContext::CheckExpression(std::string_view file, std::uint32_t line,
     }
     i = close;
   }
+}
+
+}  // namespace vendalo
+
+namespace vendalo {
+
+namespace {
+
+bool IsSeparator(char ch) { return ch == ':' || ch == ' ' || ch == '&' || ch == '/'; }
+
+bool KeyCharacter(unsigned char ch) {
+  return (ch >= '0' && ch <= '9') || (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') ||
+         ch == '_' || ch == '$' || ch == '%' || ch == '#' || ch == '.' || ch > 127;
+}
+
+// The end of a value starting at `at`: the next separator outside quotes.
+std::size_t ValueEnd(std::string_view text, std::size_t at) {
+  char quote = 0;
+  for (; at < text.size(); ++at) {
+    const char ch = text[at];
+    if (quote) {
+      if (ch == quote) quote = 0;
+    } else if (ch == '\'' || ch == '"') {
+      quote = ch;
+    } else if (IsSeparator(ch)) {
+      break;
+    }
+  }
+  return at;
+}
+
+}  // namespace
+
+std::vector<OptionItem> OptionItems(std::string_view options) {
+  std::vector<OptionItem> items;
+  std::size_t at = 0;
+  while (at < options.size()) {
+    if (IsSeparator(options[at])) {
+      ++at;
+      continue;
+    }
+    std::size_t key_end = at;
+    while (key_end < options.size() && KeyCharacter(static_cast<unsigned char>(options[key_end])))
+      ++key_end;
+    OptionItem item;
+    std::size_t end;
+    if (key_end > at && key_end < options.size() &&
+        (options[key_end] == '=' || options[key_end] == ':')) {
+      item.key = std::string(options.substr(at, key_end - at));
+      end = ValueEnd(options, key_end + 1);
+      item.value = std::string(options.substr(key_end + 1, end - key_end - 1));
+    } else {
+      end = std::max(ValueEnd(options, at), at + 1);
+    }
+    item.text = std::string(options.substr(at, end - at));
+    items.push_back(std::move(item));
+    at = end;
+  }
+  return items;
+}
+
+std::string Unquoted(std::string_view value) {
+  if (value.size() >= 2 && (value.front() == '\'' || value.front() == '"') &&
+      value.back() == value.front())
+    return std::string(value.substr(1, value.size() - 2));
+  return std::string(value);
+}
+
+std::string UpperName(std::string name) {
+  for (char& ch : name)
+    if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 32);
+  return name;
+}
+
+bool IsWholeNumber(std::string_view text) {
+  std::size_t i = !text.empty() && (text[0] == '-' || text[0] == '+') ? 1 : 0;
+  if (i == text.size()) return false;
+  for (; i < text.size(); ++i)
+    if (text[i] < '0' || text[i] > '9') return false;
+  return true;
+}
+
+bool ReadsAsExpression(std::string_view value) {
+  if (value.empty()) return false;
+  const char c0 = value[0];
+  if (c0 == '\'' || c0 == '"' || c0 == '(' || c0 == '-' || (c0 >= '0' && c0 <= '9')) return true;
+  char quote = 0;
+  for (const char ch : value) {
+    if (quote) {
+      if (ch == quote) quote = 0;
+    } else if (ch == '\'' || ch == '"') {
+      quote = ch;
+    } else if (std::string_view("()+*<>=&|@").find(ch) != std::string_view::npos) {
+      return true;
+    }
+  }
+  return false;
 }
 
 }  // namespace vendalo

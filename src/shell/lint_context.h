@@ -70,12 +70,59 @@ class LintContext final {
   };
   std::set<ScreenUse>& screens() { return screens_; }
 
+  // A Report command of a menu (its arguments) and where it is written.
+  struct ReportUse {
+    std::string arguments;
+    std::string from_file;
+    std::uint32_t from_line = 0;
+  };
+  std::vector<ReportUse>& reports() { return reports_; }
+
+  // Print templates that reports name (the name as spelt in the folder),
+  // with the line that names each first; every "*.PRT" is linted anyway.
+  struct TemplateUse {
+    std::string name;
+    std::string from_file;
+    std::uint32_t from_line = 0;
+    bool operator<(const TemplateUse& o) const { return name < o.name; }
+  };
+  std::set<TemplateUse>& templates() { return templates_; }
+
  private:
   Runtime& rt_;
   LintReport& report_;
   std::string app_folder_;
   std::set<ScreenUse> screens_;
+  std::vector<ReportUse> reports_;
+  std::set<TemplateUse> templates_;
 };
+
+// One KEY=value or KEY:value item of an option text (core/option_params.h:
+// a key starts the text or follows one of ": &/", its value runs to the
+// next of them outside quotes).  `key` is empty for a piece of text that
+// is no such item.
+struct OptionItem {
+  std::string key;
+  std::string value;  // as written, quotes kept
+  std::string text;   // the whole piece
+};
+std::vector<OptionItem> OptionItems(std::string_view options);
+
+// The value with one pair of enclosing quotes removed.
+std::string Unquoted(std::string_view value);
+
+// A file name in capitals (A-Z only), for comparing names as the device
+// does.
+std::string UpperName(std::string name);
+
+// Whether the text is a whole number: digits, with an optional sign.
+bool IsWholeNumber(std::string_view text);
+
+// Whether a keyword value is read as an expression rather than taken as
+// written: a quoted text, a number, a call or a formula with operators (a
+// bare name is a file or device name unless a variable of that name
+// exists, which a lint cannot know).
+bool ReadsAsExpression(std::string_view value);
 
 // A name as a person reads it in a message (control bytes escaped).
 std::string Shown(std::string_view latin1);
@@ -87,5 +134,8 @@ void LintScreens(LintContext& cx);
 void LintScripts(LintContext& cx);
 void LintCalculationFiles(LintContext& cx, std::string_view prefix);
 void LintMessageFiles(LintContext& cx);
+void LintReports(LintContext& cx);
+void LintTemplates(LintContext& cx);
+void LintHelp(LintContext& cx);
 
 }  // namespace vendalo

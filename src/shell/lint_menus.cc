@@ -115,6 +115,9 @@ class MenuLinter {
       case program_type::kAcceptRun:
         ScreenUse(file, line, "AcceptRun", command.arguments, false);
         break;
+      case program_type::kReport:
+        cx_.reports().push_back({command.arguments.str(), std::string(file), line});
+        break;
       default:
         break;  // programs whose definitions are not checked here (see docs/GUIDE.md)
     }

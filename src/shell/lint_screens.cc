@@ -2,9 +2,12 @@
 // ("PAN", layout 2) of every section that a menu or a command opens, read
 // line by line with the runtime's line filters and panel-line parser.
 // Fields must name file fields that exist and fit the grid; option
-// expressions must prepare; FD$ names must be names or field references.
+// expressions must prepare; FD$ names must be names or field references;
+// the maintenance screens that WINDOWS$ opens from a field must exist, and
+// are linted in turn.
 #include <algorithm>
 #include <map>
+#include <set>
 
 #include "core/list_ops.h"
 #include "core/result_stack.h"
@@ -106,9 +109,38 @@ class ScreenLinter {
       } else if (code == kw::kFd) {
         fd_ = value.str();
         fd_line_ = l.number;
+      } else if (code == kw::kWindows) {
+        Windows(file, l.number, value);
       }
       for (std::uint16_t e : kExpressionKeywords)
         if (code == e) cx_.CheckExpression(file, l.number, value, keyword);
+    }
+  }
+
+  // WINDOWS$: one comma item per field, each a ";" list of entries; an
+  // entry that is no built-in form opens "MantMain ENTRY".
+  void Windows(const std::string& file, std::uint32_t line, TextValue value) {
+    const std::uint16_t fields = ListCount(value, ',');
+    for (std::uint16_t f = 1; f <= fields; ++f) {
+      const TextValue entries = TextUnquote(TextTrim(ListField(value, ',', f)));
+      if (TextTrim(entries).empty()) continue;
+      const std::uint16_t count = ListCount(entries, ';');
+      for (std::uint16_t e = 1; e <= count; ++e) {
+        const TextValue entry = TextTrim(ListField(entries, ';', e));
+        const std::string first = TextTrim(ListField(entry, ',', 1)).str();
+        if (first.empty() || first == "Calculator" || first == "Add_Applet") continue;
+        if (cx_.FileNamed(first + ".PPN").empty() || cx_.FileNamed(first + ".PAN").empty()) {
+          cx_.Problem(file, line, rc::kFileNotFound,
+                      "WINDOWS$ of field " + std::to_string(f) + " opens MantMain " +
+                          Shown(first) + ", whose " + Shown(first) +
+                          (cx_.FileNamed(first + ".PPN").empty() ? ".PPN" : ".PAN") +
+                          " does not exist");
+          continue;
+        }
+        const std::int32_t section = TextInteger(TextTrim(ListField(entry, ',', 2)));
+        cx_.screens().insert({first, static_cast<std::uint16_t>(section > 0 && section < 100 ? section : 1),
+                              file, line});
+      }
     }
   }
 
@@ -209,7 +241,16 @@ class ScreenLinter {
 
 void LintScreens(LintContext& cx) {
   ScreenLinter screens(cx);
-  for (const LintContext::ScreenUse& use : cx.screens()) screens.Lint(use);
+  // Linting a screen may add the screens its fields open: until none is new.
+  std::set<LintContext::ScreenUse> done;
+  for (;;) {
+    auto next = std::find_if(cx.screens().begin(), cx.screens().end(),
+                             [&](const LintContext::ScreenUse& u) { return !done.count(u); });
+    if (next == cx.screens().end()) break;
+    const LintContext::ScreenUse use = *next;
+    done.insert(use);
+    screens.Lint(use);
+  }
 }
 
 }  // namespace vendalo

@@ -32,7 +32,8 @@ Code StartSubsystems(Runtime& rt) {
   RegisterScreens(rt);
   LinkSnapshotsToScripts(rt);
   RegisterProgram(rt, program_type::kHelp, &HelpProgram);
-  RegisterHelpSection(rt, &ShowHelpSection);  // a field's help choice
+  // A field's help choice shows its section of the help file.
+  RegisterHelpSection(rt, &ShowHelpSection);
   RegisterProgram(rt, program_type::kReorg, &ReorgProgram);
   return rc::kOk;
 }

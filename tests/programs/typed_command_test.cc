@@ -130,6 +130,19 @@ TEST_F(ProgramDispatch, TypesWithoutAProgramHereAreProcessNotDefined) {
   EXPECT_EQ(RegisteredProgramRunner(rt), &Dispatch) << "the dispatcher registered itself";
 }
 
+// While a menu runs an entry of no known type, the detail names where the
+// entry is written; a known type without a program keeps its own name.
+TEST_F(ProgramDispatch, AMenuEntryOfNoKnownTypeNamesItsPlace) {
+  rt.store<ProgramTable>().command_source = "ORVIK-I.PMT, line 6: Mantmain ORITEM";
+  EXPECT_EQ(Run("Mantmain ORITEM"), rc::kBadInputData);
+  EXPECT_EQ(Detail(), "Process not defined (ORVIK-I.PMT, line 6: Mantmain ORITEM)");
+  EXPECT_EQ(Run("Report X"), rc::kBadInputData);
+  EXPECT_EQ(Detail(), "Process not defined (Report)");
+  rt.store<ProgramTable>().command_source.clear();
+  EXPECT_EQ(Run("Mantmain ORITEM"), rc::kBadInputData);
+  EXPECT_EQ(Detail(), "Process not defined");
+}
+
 TEST_F(ProgramDispatch, ProgramsBuiltElsewhereAnswerUntilTheyAreRegistered) {
   // (Help and Reorg are registered at start-up: tests/programs/help_test.cc.)
   for (const char* name : {"MantMain", "MantMovs", "Report"}) {

@@ -239,16 +239,19 @@ TEST_F(LoadScreenTest, BadLayoutsStopWithTheirCodeAndKeepWhatWasThere) {
   OpenPlain();
   std::uint16_t good = 0;
   ASSERT_EQ(Load(1, &good), 0);
+  // The detail names the layout file and the line of the file that failed.
   struct Case {
     std::string pan;
     Code code;
     std::string detail;
   } cases[] = {
-      {Label(5, 1, 1, "ok") + PanLine(5, "0x1Bad"), 163, "0x1Bad"},
-      {Field(5, 1, 1, 1, 9, 6, 'A'), 168, "1010101090" "6A"},   // field 9 of a 3-field file
-      {Field(5, 1, 1, 7, 1, 6, 'A'), 168, "10101070106A"},   // no file 7
-      {Field(5, 1, 1, 0, 0, 6, 'Q'), 163, "1010100000" "6Q"},   // no type Q
-      {PanLine(5, "1010100"), 163, "1010100"},               // a field line cut short
+      {Label(5, 1, 1, "ok") + PanLine(5, "0x1Bad"), 163, "CUST.PAN, line 2: 0x1Bad"},
+      {Field(5, 1, 1, 1, 9, 6, 'A'), 168, "CUST.PAN, line 1: 1010101090" "6A"},  // field 9 of a 3-field file
+      {Field(5, 1, 1, 7, 1, 6, 'A'), 168, "CUST.PAN, line 1: 10101070106A"},  // no file 7
+      {Field(5, 1, 1, 0, 0, 6, 'Q'), 163, "CUST.PAN, line 1: 1010100000" "6Q"},  // no type Q
+      {PanLine(5, "1010100"), 163, "CUST.PAN, line 1: 1010100"},  // a field line cut short
+      // Lines of other sections count: the line is the file's.
+      {PanLine(4, "0x1Other") + PanLine(5, "0x1Bad"), 163, "CUST.PAN, line 2: 0x1Bad"},
   };
   for (const Case& c : cases) {
     Put("\\CUST.PAN", c.pan);

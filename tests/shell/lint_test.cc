@@ -130,7 +130,45 @@ INSTANTIATE_TEST_SUITE_P(
                      "9R1K1", 161},
         PlantedFault{"CalculationUnbalanced", "ORCLCUSR.DAT", "", "a=1\nb=(2+3\n", "b=", 129},
         PlantedFault{"MessagesOutOfOrder", "KV_LANG_ES.MSJ", "", "0005 cinco\n0003 tres\n",
-                     "0003", 163}),
+                     "0003", 163},
+        PlantedFault{"TemplateExpressionUnbalanced", "ORINVOIC.PRT", "QTY{4}*PRICE{4}",
+                     "(QTY{4}*PRICE{4}", "(QTY", 129},
+        PlantedFault{"TemplateConditionUnbalanced", "ORITEMS.PRT", "03001Code",
+                     "00001(STOCK{2}>0\tCode", "00001(STOCK", 129},
+        PlantedFault{"TemplateLineGarbled", "ORITEMS.PRT", "03001Code", "0x001Code", "0x001",
+                     163},
+        PlantedFault{"TemplateConditionalLineWithoutTab", "ORITEMS.PRT", "03001Code",
+                     "00001Code", "00001Code", 163},
+        PlantedFault{"TemplateMaskThatIsNoMask", "ORCUSTOR.PRT", "|########.##\x18",
+                     "|Sum\x18", "|Sum", 163},
+        PlantedFault{"TemplateUnknownLineOption", "ORCUSTOR.PRT", "/TOTALBASE%:1",
+                     "/TOTALBAS%:1", "TOTALBAS%", 163},
+        PlantedFault{"TemplateIncludeOfAMissingFile", "ORTEST.PRT", "",
+                     "01001Top\n01001:INCLUDE ORNOSUCH.PRT\n", "ORNOSUCH", 164},
+        PlantedFault{"TemplateIncludingItself", "ORTEST.PRT", "",
+                     "01001Top\n01001:INCLUDE 'ortest.prt'\n", ":INCLUDE", 129},
+        PlantedFault{"ReportDocumentMissing", "ORREPORT.PPN", "DOCNAME$=ORITEMS.PRT",
+                     "DOCNAME$=ORNOSUCH.PRT", "ORNOSUCH", 164},
+        PlantedFault{"ReportScriptMissing", "ORREPORT.PPN", "DOCNAME$=ORCUSTOR.PRT",
+                     "DOCNAME$='ORCUSTOR.PRT;ORNOSUCH.SCR'", "ORNOSUCH", 164},
+        PlantedFault{"ReportUnknownKeyword", "ORREPORT.PPN", "INDEX%=2", "INDEKS%=2", "INDEKS",
+                     163},
+        PlantedFault{"ReportOpeningAMissingDataFile", "ORREPORT.PPN", "OPEN$=items",
+                     "OPEN$=itemz", "itemz", 161},
+        PlantedFault{"ReportLimitsUnbalanced", "ORREPORT.PPN", "LIMITS$='_cust$,_cust$'",
+                     "LIMITS$='(_cust$,_cust$'", "(_cust$", 129},
+        PlantedFault{"MenuReportOfAMissingDefinition", "ORVIK-I.PMT", "Report ORORDLST",
+                     "Report ORNOSUCH.PPN,1", "ORNOSUCH", 164},
+        PlantedFault{"MenuReportOfAMissingSection", "ORVIK-I.PMT", "Report ORORDLST",
+                     "Report ORREPORT.PPN,9", "ORREPORT.PPN,9", 164},
+        PlantedFault{"MenuReportOfAMissingDocument", "ORVIK-I.PMT", "Report ORORDLST",
+                     "Report LPT1:ORNOSUCH.PRT", "ORNOSUCH", 164},
+        PlantedFault{"HelpSectionMissing", "ORCUST.PPN", "ORHELP.HLP,5", "ORHELP.HLP,7",
+                     "HELP$", 164},
+        PlantedFault{"FieldWindowOpeningAMissingScreen", "ORITEM.PPN", ",,Calculator\"",
+                     ",,'Calculator;ORNOSUCH,1'\"", "ORNOSUCH", 164},
+        PlantedFault{"HelpFileMissing", "ORITEM.PPN", "ORHELP.HLP,6", "ORNOHELP.HLP,6",
+                     "ORNOHELP", 164}),
     [](const ::testing::TestParamInfo<PlantedFault>& info) {
       return std::string(info.param.name);
     });
@@ -157,6 +195,10 @@ TEST(LintDemo, LeavesTheFolderByteIdentical) {
   // Scripts, calculation files and relations all read, faulty or not.
   app.Put("ORTEST.PRC", "x = 1\nGOTO nowhere\n");
   app.Put("ORCLCUSR.DAT", "a=1\nb=FILESEL('customers')\n");
+  // A report whose document's script is compiled, templates that include.
+  app.Put("ORREPORT.PPN", app.Get("ORREPORT.PPN") + "04 DOCNAME$='ORTEST.PRT;ORRPT.SCR'\n");
+  app.Put("ORRPT.SCR", "x = FILESEL('items')\nEND\n");
+  app.Put("ORTEST.PRT", "01001:INCLUDE ORITEMS.PRT\n01001|###\x17" "FILESEL('orders') /COND$:x=1\n");
   const auto before = Snapshot(app.path());
   const LintReport r = Lint(app.path());
   EXPECT_FALSE(r.clean());
@@ -176,6 +218,69 @@ TEST(LintDemo, FindsTheApplicationInAFolderOfTheRoot) {
   EXPECT_EQ(r.problems()[0].line, 1u);
 }
 
+TEST(LintReports, AReportScriptThatDoesNotCompileIsShownWithItsDetail) {
+  TempFolder app;
+  CopyDemo(app);
+  app.Put("ORREPORT.PPN", app.Get("ORREPORT.PPN") + "04 DOCNAME$='ORITEMS.PRT;ORRPT.SCR'\n");
+  app.Put("ORRPT.SCR", "GOTO nowhere\n");
+  const LintReport r = Lint(app.path());
+  ASSERT_EQ(r.problems().size(), 1u) << Lines(r);
+  EXPECT_EQ(r.problems()[0].file, "ORREPORT.PPN");
+  EXPECT_EQ(r.problems()[0].line, LineHolding(app, "ORREPORT.PPN", "ORRPT.SCR"));
+  EXPECT_EQ(r.problems()[0].code, 147);
+  EXPECT_NE(r.problems()[0].message.find("ORRPT.SCR does not compile: Label 'nowhere'"),
+            std::string::npos)
+      << r.problems()[0].message;
+}
+
+// F1 on a menu shows the help section of the open levels: 1, then 11 to
+// 14 for the levels of Sales, Stock, Reports and Maintenance.
+TEST(LintHelp, EveryMenuLevelHasItsHelpSection) {
+  TempFolder app;
+  CopyDemo(app);
+  std::string help = app.Get("ORHELP_en.HLP"), kept;
+  for (std::size_t at = 0; at < help.size();) {
+    const std::size_t end = help.find('\n', at) + 1;
+    if (help.compare(at, 3, "12 ") != 0) kept += help.substr(at, end - at);
+    at = end;
+  }
+  app.Put("ORHELP_en.HLP", kept);
+  LintReport r = Lint(app.path());
+  ASSERT_EQ(r.problems().size(), 1u) << Lines(r);
+  EXPECT_EQ(r.problems()[0].file, "ORVIK-I.PMT");
+  EXPECT_EQ(r.problems()[0].line, LineHolding(app, "ORVIK-I.PMT", "Stock"));
+  EXPECT_NE(r.problems()[0].message.find("help section 12 of ORHELP_en.HLP"), std::string::npos);
+  // Without the first menu's page: the menu file as a whole.
+  std::string renumbered = help;
+  for (std::size_t at = 0; at < renumbered.size(); at = renumbered.find('\n', at) + 1) {
+    if (renumbered.compare(at, 3, "01 ") == 0) renumbered[at + 1] = '2';
+    if (renumbered.find('\n', at) == std::string::npos) break;
+  }
+  app.Put("ORHELP_en.HLP", renumbered);
+  r = Lint(app.path());
+  ASSERT_EQ(r.problems().size(), 1u) << Lines(r);
+  EXPECT_EQ(r.problems()[0].file, "ORVIK-I.PMT");
+  EXPECT_EQ(r.problems()[0].line, 0u);
+  EXPECT_NE(r.problems()[0].message.find("help section 1 of"), std::string::npos) << Lines(r);
+  // With help pages F1 opens those instead: the sections are not asked for.
+  app.Put("index.html", "<p>Help</p>\n");
+  EXPECT_TRUE(Lint(app.path()).clean()) << Lines(Lint(app.path()));
+}
+
+TEST(LintTemplates, ACircleOfInclusionsIsReportedOnce) {
+  TempFolder app;
+  CopyDemo(app);
+  app.Put("ORA.PRT", "01001A\n01001:INCLUDE ORB.PRT\n");
+  app.Put("ORB.PRT", "01001:INCLUDE ORC.PRT\n");
+  app.Put("ORC.PRT", "01001:INCLUDE ORA.PRT\n");
+  const LintReport r = Lint(app.path());
+  ASSERT_EQ(r.problems().size(), 1u) << Lines(r);
+  EXPECT_EQ(r.problems()[0].code, 129);
+  EXPECT_NE(r.problems()[0].message.find("ORA.PRT -> ORB.PRT -> ORC.PRT -> ORA.PRT"),
+            std::string::npos)
+      << Lines(r);
+}
+
 // Random damage to the demo's files: the lint must end, answer, and never
 // crash (the sanitizer build checks the memory).
 TEST(LintFuzz, GarbledApplicationsNeverBreakTheLinter) {
@@ -187,8 +292,14 @@ TEST(LintFuzz, GarbledApplicationsNeverBreakTheLinter) {
   for (int round = 0; round < 40; ++round) {
     TempFolder app;
     CopyDemo(app);
+    // Files for the template, report and help checks to walk: an inclusion
+    // and a report the menu opens.
+    app.Put("ORINC.PRT", "01001:INCLUDE ORITEMS.PRT\n00001STOCK{2}>0\tLow|###\x17,STOCK{2}\n");
+    app.Put("ORVIK-I.PMT", app.Get("ORVIK-I.PMT") + "\tItem report,Report ORREPORT.PPN,1\n");
     for (int edits = 0; edits < 6; ++edits) {
-      const std::string& file = files[rng() % files.size()];
+      const std::string& file =
+          rng() % 4 == 0 ? std::string(rng() % 2 ? "ORINC.PRT" : "ORVIK-I.PMT")
+                         : files[rng() % files.size()];
       std::string data = app.Get(file);
       switch (rng() % 4) {
         case 0:  // a byte changed

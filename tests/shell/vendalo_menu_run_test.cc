@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/temp_folder.h"
+#include "tool/run_command.h"
 
 namespace vendalo {
 namespace {
@@ -130,6 +131,8 @@ TEST(VendaloMenuRun, ReorgFromTheMaintenanceMenuReorganisesAndBacksUp) {
 TEST(VendaloMenuRun, TheDemoKeyScriptWalksTheMenusAndEndsCleanly) {
   TempFolder tmp;
   const std::string root = DemoCopy(tmp);
+  // The tour runs on the seeded device, as make demo runs it.
+  ASSERT_NE(testing_support::SeedDemo(root).find("(all sound)"), std::string::npos);
   // The script writes its screens into the current directory.
   const std::string cmd = "cd '" + tmp.path() + "' && '" VENDALO_PATH "' --root '" + root +
                           "' --lang EN --ui headless --keys '" + root +
@@ -138,11 +141,11 @@ TEST(VendaloMenuRun, TheDemoKeyScriptWalksTheMenusAndEndsCleanly) {
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0) << tmp.Get("err.txt");
   EXPECT_EQ(tmp.Get("err.txt"), "") << "every step of the script found what it expects";
-  EXPECT_TRUE(Shows(tmp.Get("demo-1-main-menu.txt"), ">    Sales    <"));
-  EXPECT_TRUE(Shows(tmp.Get("demo-2-stock-menu.txt"), "Items to reorder"));
-  EXPECT_TRUE(Shows(tmp.Get("demo-3-not-built-yet.txt"), "Process not defined (Report)"));
-  const std::string again = tmp.Get("demo-4-main-menu-again.txt");
-  EXPECT_TRUE(Shows(again, ">    Stock    <")) << again;
+  EXPECT_TRUE(Shows(tmp.Get("demo-01-main-menu.txt"), ">    Sales    <"));
+  EXPECT_TRUE(Shows(tmp.Get("demo-09-stock-menu.txt"), "Items to reorder"));
+  EXPECT_TRUE(Shows(tmp.Get("demo-13-items-to-reorder.txt"), "Process not defined (Report)"));
+  const std::string again = tmp.Get("demo-22-main-menu-last.txt");
+  EXPECT_TRUE(Shows(again, ">    Sales    <")) << again;
   EXPECT_FALSE(Shows(again, "Items to reorder")) << again;
 }
 

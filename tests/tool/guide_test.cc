@@ -1,5 +1,6 @@
 // The files of docs/GUIDE.md (examples/guide) run as the guide runs them:
-// lint, the dictionary, the data, the form, the menu.
+// lint, the dictionary, the data, the form, the menu and its help, the
+// printed report.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -73,6 +74,22 @@ TEST_F(GuideTest, TheMenuShowsHeadless) {
   EXPECT_NE(contacts.find("= Contacts ="), std::string::npos) << contacts;  // the window
   EXPECT_NE(contacts.find("[New]"), std::string::npos) << contacts;         // its bar
   EXPECT_NE(contacts.find("Phone:"), std::string::npos) << contacts;
+  const std::string help = root.Get("guide-3-field-help.txt");
+  EXPECT_NE(help.find("= Contacts: code ="), std::string::npos) << help;
+  EXPECT_NE(help.find("every contact needs one."), std::string::npos) << help;
+}
+
+TEST_F(GuideTest, TheReportPrintsTheContactList) {
+  ASSERT_EQ(LoadData().find("E "), std::string::npos);
+  EXPECT_EQ(Tool("report --root " + root.path() + " --dict OR ORLIST.PPN,1"), "N 0\n");
+  EXPECT_EQ(root.Get("My Documents/contacts.txt"),
+            "CONTACTS\r\n"
+            "\r\n"
+            "Code   Name                           Notes\r\n"
+            "K01    Ana Ruiz                           2\r\n"
+            "K02    Luis Gil                           1\r\n"
+            "\r\n"
+            "Total notes                               3\r\n");
 }
 
 }  // namespace

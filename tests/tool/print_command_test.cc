@@ -62,8 +62,8 @@ TEST_F(PrintCommand, FailuresAreReportedWithTheirCode) {
             "E 164 File Not Found\n<exit 1>");
   EXPECT_EQ(Print("--dict OR --file lines --settings 0 'out.txt' ORINVOIC.PRT"),
             "E 127 Out of Data\n<exit 1>");
-  EXPECT_EQ(Print("out.txt"), "usage: vendalo-tool print [--root DIR] [--app DIR] [--dict PREFIX] "
-                              "[--file NAME] [--key TEXT] [--settings DOCSETS] [--copies N] DEVICE "
+  EXPECT_EQ(Print("out.txt"), "usage: vendalo-tool print [--now YYYYMMDD] [--lang XX] [--detail] "
+                              "[--root DIR] [--app DIR] [--dict PREFIX] [--file NAME] [--key TEXT] [--settings DOCSETS] [--copies N] DEVICE "
                               "DOCUMENT\n<exit 2>");
 }
 
