@@ -30,6 +30,7 @@ Code StartSubsystems(Runtime& rt) {
   RegisterScreens(rt);
   LinkSnapshotsToScripts(rt);
   RegisterProgram(rt, program_type::kHelp, &HelpProgram);
+  RegisterFieldHelp(rt);
   RegisterProgram(rt, program_type::kReorg, &ReorgProgram);
   return rc::kOk;
 }
