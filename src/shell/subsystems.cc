@@ -12,6 +12,7 @@
 #include "programs/help_program.h"
 #include "programs/program_runner.h"
 #include "programs/program_types.h"
+#include "report/report_command.h"
 #include "screen/bracket_substitution.h"
 #include "screen/screen_links.h"
 #include "screen/screen_record.h"
@@ -32,6 +33,7 @@ Code StartSubsystems(Runtime& rt) {
   RegisterProgram(rt, program_type::kHelp, &HelpProgram);
   RegisterFieldHelp(rt);
   RegisterProgram(rt, program_type::kReorg, &ReorgProgram);
+  RegisterReports(rt);
   return rc::kOk;
 }
 

@@ -136,7 +136,8 @@ TEST(VendaloMenuRun, TheDemoKeyScriptWalksTheMenusAndEndsCleanly) {
   EXPECT_EQ(tmp.Get("err.txt"), "") << "every step of the script found what it expects";
   EXPECT_TRUE(Shows(tmp.Get("demo-1-main-menu.txt"), ">    Sales    <"));
   EXPECT_TRUE(Shows(tmp.Get("demo-2-stock-menu.txt"), "Items to reorder"));
-  EXPECT_TRUE(Shows(tmp.Get("demo-3-not-built-yet.txt"), "Process not defined (Report)"));
+  const std::string form = tmp.Get("demo-3-items-form.txt");
+  EXPECT_TRUE(Shows(form, "= Items =") && Shows(form, "Price:")) << form;
   const std::string again = tmp.Get("demo-4-main-menu-again.txt");
   EXPECT_TRUE(Shows(again, ">    Stock    <")) << again;
   EXPECT_FALSE(Shows(again, "Items to reorder")) << again;
