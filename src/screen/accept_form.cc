@@ -145,12 +145,16 @@ Code Prepare(Runtime& rt, TextValue spec, std::uint16_t flags, Prepared* p) {
   });
   if (c) return SetErrorDetail(rt, c, spec);
 
-  // Step 5 before the build, so that edit widths fit the form's grid.
+  // Step 5 before the build, so that edit widths fit the form's grid.  The
+  // build leaves a field the room of the grid's columns less its column
+  // and the column offset, so the rightmost field keeps its whole width
+  // only when the offset is counted in as well.
   GridGeometries& g = rt.store<WindowManager>().geometry();
   if (flags & accept_layout::kFitContents) {
     const GridGeometry& now = g.active();
     const int max_columns = std::max(1, now.columns - now.column_offset);
-    const int columns = std::min<int>(std::max<int>(right, kMinColumns), max_columns);
+    const int columns =
+        std::min<int>(std::max<int>(right + now.column_offset, kMinColumns), max_columns);
     g.SetOverrideSize(static_cast<std::uint16_t>(columns),
                       static_cast<std::uint16_t>(std::max<int>(1, bottom)));
   }

@@ -14,8 +14,9 @@
 // 4 the screen is named after its labels (each gives its first 8 / n
 //   characters, at least one, up to 8 in all) and built (FD$ completed);
 // 5 with flag 0x40 the grid is sized to the contents: the rightmost field
-//   end (at least 25, at most the grid's columns less the column offset)
-//   by the last field's row;
+//   end plus the column offset, so that the build leaves that field its
+//   whole width (at least 25, at most the grid's columns less the column
+//   offset) by the last field's row;
 // 6 the use count is raised, a window record is made for the window on top
 //   and the label controls are created;
 // 7 string list 31 is popped.
