@@ -39,6 +39,10 @@
 // 7 (read by _ACCEPT$( and _ACCEPT#() and the condition element 1; a form
 // left by Esc or closed gives 122, assigns nothing and keeps the previous
 // value list.  The form's window record is removed; _CUREDFLD restored.
+// The window below gets back what the form took: the control that had the
+// focus (a field, a menu entry) has it again and, when no record is
+// current, that window's record is current again, so that the keys typed
+// next reach it.  RunScreenForm does the same.
 //
 // The accept action handler: 19 F1 (the field help of hook 22,
 // screen/field_help_hook.h; 0 while nothing registered it);

@@ -12,7 +12,10 @@
 #include "lang/variable_store.h"
 #include "platform/temp_folder.h"
 #include "screen/accept_spec.h"
+#include "screen/field_help_hook.h"
+#include "screen/field_windows.h"
 #include "screen/option_keywords.h"
+#include "screen/window_activation.h"
 #include "screen/screen_definition_fixture.h"
 
 namespace vendalo::screen_testing {
@@ -271,6 +274,58 @@ TEST_F(AcceptFormTest, TheFieldThatEndsTheFormTakesItsWholeWidth) {
     EXPECT_NE(Dump().find(last.substr(0, last.size() - 1)), std::string::npos)
         << "the whole value is shown\n" << Dump();
     ASSERT_EQ(rt.strings().Set(strlist::kMisc, 7, TextValue()), 0);
+  }
+}
+
+TEST_F(AcceptFormTest, KeysTypedAfterANestedFormIsLeftReachTheFormBelow) {
+  // F1 opens the field's calculator over the form; after Esc the focus used
+  // to stay on the form's window instead of its field, and the keys typed
+  // next reached no field.
+  rt.hooks().SetAs(hook::kFieldHelp, &FieldWindowHelp);
+  struct Case {
+    const char* keys;
+    const char* values;
+  } cases[] = {
+      {"<F1> <Esc> Ana <Enter> <Enter>", "'Ana','B1'"},
+      {"<F1> 4 <Esc> Ana <Tab> B2 <Enter>", "'Ana','B2'"},
+      {"<F1> <Esc> <Tab> B3 <Enter>", "'Zed','B3'"},
+  };
+  for (const Case& c : cases) {
+    const AcceptResult r =
+        Run("'Name:':A10:n$:'Zed','B:':A6:b$:'B1' /WINDOWS$=\"Calculator\"", c.keys);
+    EXPECT_EQ(r.code, 0) << c.keys;
+    EXPECT_EQ(r.values.str(), c.values) << c.keys;
+    ASSERT_EQ(rt.strings().Set(strlist::kMisc, 7, TextValue()), 0);
+  }
+}
+
+TEST_F(AcceptFormTest, TheWindowBelowGetsItsFocusAndItsRecordBack) {
+  // A window with a window record and a focused control below the form (a
+  // menu and its entry): left with Esc or confirmed, the form gives that
+  // control the focus again and makes the window's record current, so that
+  // the entry chosen next reaches the window's handler.
+  const WindowHandle window = OpenPlain();
+  WindowRecordSpec below;
+  below.window = window;
+  std::uint16_t below_record = kNoWindowRecord;
+  ASSERT_EQ(CreateWindowRecord(rt, below, &below_record), 0);
+  Activate(rt, window);
+  WindowSpec spec;
+  spec.class_name = "BUTTON";
+  spec.text = "Entry";
+  spec.style = style::kChild | style::kVisible | style::kTabStop;
+  spec.width = 60;
+  spec.height = 26;
+  spec.parent = window;
+  spec.id = 7;
+  const WindowHandle entry = ws.Create(spec);
+  ASSERT_NE(entry, kNoWindow);
+  (void)ws.SetFocus(entry);
+  ASSERT_EQ(ws.GetFocus(), entry);
+  for (const char* keys : {"<Esc>", "Ana <Enter>"}) {
+    (void)Run("'Name:':A10:n$", keys);
+    EXPECT_EQ(ws.GetFocus(), entry) << keys;
+    EXPECT_EQ(CurrentWindowRecord(rt), below_record) << keys;
   }
 }
 

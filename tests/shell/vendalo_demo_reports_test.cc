@@ -63,9 +63,11 @@ TEST_F(VendaloDemoReports, TheListsArePrintedToTheirFiles) {
 
 TEST_F(VendaloDemoReports, TheOrdersOfACustomerAskForTheirLimitsUntilEsc) {
   // C001 in 2024 (A00003 of 2025 and C002's order are left out); the form
-  // comes again after the run; Esc ends the report.
+  // comes again after the run; Esc ends the report.  The menu takes the
+  // next keys: the item list is printed too, and Esc Esc end the run.
   const std::string keys = Reports(2) + "C001 <Tab> 20240101 <Tab> 20241231 " + Shot("form.txt") +
-                           " <Enter> " + Shot("again.txt") + " <Esc> " + Shot("menu.txt");
+                           " <Enter> " + Shot("again.txt") + " <Esc> " + Shot("menu.txt") +
+                           " <Down> <Enter> <Esc> <Esc>";
   EXPECT_EQ(Run(keys), 0) << err;
   EXPECT_EQ(err, "");
   const std::string form = Screen("form.txt");
@@ -80,7 +82,10 @@ TEST_F(VendaloDemoReports, TheOrdersOfACustomerAskForTheirLimitsUntilEsc) {
             "A00003 20240620        0.00\r\n"
             "\r\n"
             "Total                 26.00\r\n");
-  EXPECT_FALSE(Shows(Screen("menu.txt"), "Report Limits Capture")) << Screen("menu.txt");
+  const std::string menu = Screen("menu.txt");
+  EXPECT_FALSE(Shows(menu, "Report Limits Capture")) << menu;
+  EXPECT_TRUE(Shows(menu, "> Orders of a customer <")) << "the entry has the focus again\n" << menu;
+  EXPECT_EQ(Device("My Documents/items.txt"), kItemList) << "the keys after the form reached the menu";
 }
 
 }  // namespace
