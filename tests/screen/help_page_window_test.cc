@@ -135,6 +135,20 @@ TEST_F(HelpPageWindowTest, PgDnAndPgUpMoveThroughThePageAndEscGivesTheFormBack) 
   EXPECT_EQ(ws.GetFocus(), field);
 }
 
+TEST_F(HelpPageWindowTest, ClicksOnTheScrollBarScrollThePage) {
+  // The scroll bar is the last column of the window; its bottom cell moves
+  // a line down, a cell below the thumb a page down.
+  const HelpPageLayout l = LayOutHelpPage("T", Numbered(25), display_columns, display_rows);
+  const int bar = l.column + l.width;      // 1-based column of the bar
+  const int bottom = l.row + l.height;     // 1-based row of its last cell
+  const std::string keys = "click:" + std::to_string(bottom) + "," + std::to_string(bar) + " " +
+                           Shot("line.txt") + " click:" + std::to_string(bottom - 1) + "," +
+                           std::to_string(bar) + " " + Shot("page.txt") + " <Esc>";
+  EXPECT_EQ(Show("T", Numbered(25), keys), rc::kOk);
+  EXPECT_TRUE(Shows(Read("line.txt"), "Lines 2-11 of 25")) << Read("line.txt");
+  EXPECT_TRUE(Shows(Read("page.txt"), "Lines 12-21 of 25")) << Read("page.txt");
+}
+
 TEST_F(HelpPageWindowTest, TheEndOfTheScriptClosesThePage) {
   // Nothing typed: the close request of the script's end closes the page
   // (the form under it stays).
