@@ -4,7 +4,6 @@
 
 #include "core/catalog.h"
 #include "core/list_ops.h"
-#include "core/message_boxes.h"
 #include "core/result_stack.h"
 #include "core/runtime.h"
 #include "core/string_area.h"
@@ -14,6 +13,7 @@
 #include "platform/file_system.h"
 #include "platform/platform_defaults.h"
 #include "screen/definition_file.h"
+#include "screen/help_page_window.h"
 #include "shell/environment.h"
 
 namespace vendalo {
@@ -90,7 +90,7 @@ Code ShowHelpSection(Runtime& rt, TextValue command) {
     body += s.Get(strlist::kLineQueue, static_cast<std::uint16_t>(before + i)).view();
   }
   (void)s.Truncate(strlist::kLineQueue, before);
-  (void)ShowMessageBox(rt, TextValue::Of(body), TextValue::Of(title), box_type::kInformation);
+  (void)ShowHelpPage(rt, TextValue::Of(title), TextValue::Of(body));
   return mark.Release(rc::kOk);
 }
 

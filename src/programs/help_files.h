@@ -29,8 +29,9 @@ std::uint16_t ReadHelpSection(Runtime& rt, TextValue file, std::uint16_t section
 
 // Shows a help section: `command` is "file,section" (comma field 1 the
 // help file name, field 2 the section number).  With at least one line the
-// title and the other lines joined by CR LF are shown in an information
-// box: 0.  164 when the file is not found or the section has no lines.
+// title and the other lines joined by CR LF are shown in a help page window
+// (screen/help_page_window.h; an information box without a window
+// system): 0.  164 when the file is not found or the section has no lines.
 [[nodiscard]] Code ShowHelpSection(Runtime& rt, TextValue command);
 
 }  // namespace vendalo

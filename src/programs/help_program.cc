@@ -9,16 +9,12 @@
 #include "core/result_stack.h"
 #include "core/runtime.h"
 #include "core/text_ops.h"
-#include "lang/system_variables.h"
-#include "programs/field_program_call.h"
 #include "programs/help_about.h"
 #include "programs/help_files.h"
 #include "programs/program_runner.h"
 #include "programs/program_types.h"
-#include "screen/accept_form.h"
-#include "screen/field_values.h"
-#include "screen/option_keywords.h"
-#include "screen/screen_record.h"
+#include "screen/field_help_hook.h"
+#include "screen/field_windows.h"
 #include "screen/window_records.h"
 #include "shell/environment.h"
 
@@ -40,17 +36,6 @@ void HelpPageNotDefined(Runtime& rt, TextValue detail) {
       std::string(CatalogMessageNumber(rt, 72).view()) + "\r\n" + std::string(detail.view());
   (void)ShowMessageBox(rt, TextValue::Of(text), CatalogMessageNumber(rt, 71),
                        box_type::kInformation);
-}
-
-// Runs a built-in form; its last value goes into the current field.
-Code RunBuiltInForm(Runtime& rt, TextValue arguments) {
-  ResultMark mark(rt.results());
-  AcceptResult r = RunAccept(rt, TextValue(), arguments, true);
-  if (r.code || r.values.empty()) return mark.Release(r.code);
-  const TextValue values = rt.results().PushCopy(r.values);
-  const TextValue last = TextUnquote(TextTrim(ListField(values, ',', ListCount(values, ','))));
-  const auto field = static_cast<std::uint16_t>(GetStateWord(rt, sysvar::kCurEdFld));
-  return mark.Release(StoreField(rt, store_rule::kTyped, field, last));
 }
 
 // The page of the menu on top in the application's help file: section 1
@@ -145,35 +130,17 @@ TextValue FieldHelpChoices(Runtime& rt, TextValue help, TextValue windows) {
   return mark.Return(list);
 }
 
-Code FieldHelp(Runtime& rt, std::uint16_t window_record) {
+Code ShowFieldHelp(Runtime& rt, std::uint16_t window_record) {
   if (window_record == kNoWindowRecord) window_record = CurrentWindowRecord(rt);
-  WindowRecord wr;
-  if (window_record == kNoWindowRecord || !ReadWindowRecord(rt, window_record, &wr)) return rc::kOk;
-  (void)SetStateWord(rt, sysvar::kCurEdFld, wr.current_field);
-  ScreenRecord screen;
-  if (!ReadScreen(rt, wr.screen, &screen)) return rc::kOk;
-  ResultMark mark(rt.results());
-  const TextValue help = rt.results().PushCopy(OptionValue(rt, screen.options(), kw::kHelp));
-  const TextValue windows = rt.results().PushCopy(screen.Item(wr.current_field, item::kWindows));
-  bool run = false;
-  const TextValue command = FieldHelpCommand(rt, help, windows, wr.current_field, &run);
-  if (command.missing()) return mark.Release(command.code());
-  if (!run) return mark.Release(rc::kOk);
-  const TypedCommand parsed = ParseTypedCommand(rt, command);
-  if (parsed.code) return mark.Release(parsed.code);
-  switch (parsed.type) {
-    case program_type::kAccept:
-      return mark.Release(RunBuiltInForm(rt, parsed.arguments));
-    case program_type::kHelp: {
-      const Code c = ShowHelpSection(rt, parsed.arguments);
-      if (c >= 128) HelpPageNotDefined(rt, parsed.arguments);
-      return mark.Release(rc::kOk);
-    }
-    default: {
-      const Code c = CallProgramFromField(rt, command, program_type::kMantMain);
-      return mark.Release(c == rc::kOk ? 32 : c);
-    }
-  }
+  if (window_record == kNoWindowRecord) return rc::kOk;
+  // The field's windows are the screens' (screen/field_windows.h); the help
+  // choice comes back here through the help section registered at start.
+  return FieldWindowHelp(rt, window_record);
+}
+
+void RegisterFieldHelp(Runtime& rt) {
+  RegisterHelpSection(rt, &ShowHelpSection);
+  rt.hooks().SetAs(hook::kFieldHelp, &ShowFieldHelp);
 }
 
 }  // namespace vendalo

@@ -12,16 +12,15 @@
 // the first entry, is 11), and so on; the box only when that is missing.
 // Always 0 to the dispatcher.
 //
-// FieldHelp: the help of the current field of a window record (the help
-// action 19).  The choice list is message 0070 ("Help") when the form has
-// HELP$, then the titles of the field's WINDOWS$ entries (comma field 9 of
-// each ";" entry, else 0073 "Untitled Window #%s" with its number); with
-// more than one entry no list is shown here (choice 0), so only the
-// built-in calculator forms run then.  HELP$ on field 3 gives "Help
-// ORHELP.HLP,3"; HELP$ "ORHELP.HLP,5" gives "Help ORHELP.HLP,503".  The
-// entries "Calculator" and "Add_Applet" run the built-in forms and put the
-// last value of their result into the field; other entries are called as
-// programs from the field (default type MantMain; 0 becomes 32).
+// ShowFieldHelp: the help of the current field of a window record (the help
+// action 19 of forms, file maintenance and document windows).  The field's
+// choices and what each runs are the screens' field windows
+// (screen/field_windows.h): message 0070 ("Help") when the form has HELP$,
+// then the field's WINDOWS$ entries; HELP$ on field 3 gives "Help
+// ORHELP.HLP,3", HELP$ "ORHELP.HLP,5" gives "Help ORHELP.HLP,503", and that
+// section of the help file is shown in a help page window
+// (programs/help_files.h).  FieldHelpChoices and FieldHelpCommand spell the
+// same choice rule out as texts.
 #pragma once
 
 #include <cstdint>
@@ -47,8 +46,10 @@ TextValue FieldHelpCommand(Runtime& rt, TextValue help, TextValue windows, std::
 
 // The field help of window record `window_record` (kNoWindowRecord: the
 // current one).  0 when no window is open; else the result of what ran.
-// The accept forms' help hook calls this.
-using FieldHelpHook = Code (*)(Runtime& rt, std::uint16_t window_record);
-[[nodiscard]] Code FieldHelp(Runtime& rt, std::uint16_t window_record);
+[[nodiscard]] Code ShowFieldHelp(Runtime& rt, std::uint16_t window_record);
+
+// Start-up: ShowFieldHelp becomes the forms' help hook (screen/field_help_hook.h)
+// and ShowHelpSection the screens' way of showing a help choice.
+void RegisterFieldHelp(Runtime& rt);
 
 }  // namespace vendalo

@@ -145,12 +145,16 @@ Code Prepare(Runtime& rt, TextValue spec, std::uint16_t flags, Prepared* p) {
   });
   if (c) return SetErrorDetail(rt, c, spec);
 
-  // Step 5 before the build, so that edit widths fit the form's grid.
+  // Step 5 before the build, so that edit widths fit the form's grid.  The
+  // build leaves a field the room of the grid's columns less its column
+  // and the column offset, so the rightmost field keeps its whole width
+  // only when the offset is counted in as well.
   GridGeometries& g = rt.store<WindowManager>().geometry();
   if (flags & accept_layout::kFitContents) {
     const GridGeometry& now = g.active();
     const int max_columns = std::max(1, now.columns - now.column_offset);
-    const int columns = std::min<int>(std::max<int>(right, kMinColumns), max_columns);
+    const int columns =
+        std::min<int>(std::max<int>(right + now.column_offset, kMinColumns), max_columns);
     g.SetOverrideSize(static_cast<std::uint16_t>(columns),
                       static_cast<std::uint16_t>(std::max<int>(1, bottom)));
   }
@@ -382,6 +386,32 @@ bool BatchInput(Runtime& rt, AcceptResult* out) {
   return true;
 }
 
+// Once the form is gone and `below` is on top again: the focus goes back to
+// `focused` when that is `below` or one of its controls.  Giving it to
+// `below` itself would take it from the control the window's activation
+// focused, and the keys typed next would reach no field or menu entry.
+void GiveFocusBack(Runtime& rt, WindowHandle below, WindowHandle focused) {
+  WindowManager& wm = rt.store<WindowManager>();
+  WindowSystem* ws = wm.windows();
+  if (!ws || !below || wm.stack().Top() != below) return;
+  if (focused && ws->IsWindow(focused) && (focused == below || ws->GetParent(focused) == below)) {
+    (void)ws->SetFocus(focused);
+  } else if (ws->GetFocus() != below && ws->GetParent(ws->GetFocus()) != below) {
+    (void)ws->SetFocus(below);
+  }
+}
+
+// Once the form's window record is removed: no record is current, so the
+// record of `below` becomes current again; else the actions of that window
+// (the menu entry chosen next) would go to no handler.
+void BelowIsCurrentAgain(Runtime& rt, WindowHandle below) {
+  WindowManager& wm = rt.store<WindowManager>();
+  if (!below || CurrentWindowRecord(rt) != kNoWindowRecord) return;
+  const StackEntry* e = wm.stack().Find(below);
+  if (e && e->record != kNoRecord && e->record < WindowRecordCount(rt))
+    (void)MakeWindowRecordCurrent(rt, e->record);
+}
+
 void Finish(Runtime& rt, AcceptResult* out) {
   out->values = rt.strings().Get(strlist::kMisc, kValueList);
   out->condition = rt.strings().Get(strlist::kMisc, kCondition);
@@ -407,6 +437,9 @@ AcceptResult RunAccept(Runtime& rt, TextValue title, TextValue spec, bool collec
   AcceptResult out;
   WindowManager& wm = rt.store<WindowManager>();
   const WindowHandle below = wm.stack().Top();
+  // The control of the window below that has the focus (a field, a menu
+  // entry) gets it back when the form ends.
+  const WindowHandle focused = wm.windows() ? wm.windows()->GetFocus() : kNoWindow;
   const std::int32_t edited = GetStateWord(rt, sysvar::kCurEdFld);
   if (BatchInput(rt, &out)) {
     Finish(rt, &out);
@@ -428,6 +461,7 @@ AcceptResult RunAccept(Runtime& rt, TextValue title, TextValue spec, bool collec
   auto fail = [&](Code c) {
     if (window && wm.windows()) wm.windows()->Destroy(window);
     if (record != kNoWindowRecord) (void)RemoveWindowRecord(rt, record);
+    BelowIsCurrentAgain(rt, below);
     wm.geometry() = saved;
     (void)SetStateWord(rt, sysvar::kCurEdFld, edited);
     out.code = c;
@@ -479,7 +513,7 @@ AcceptResult RunAccept(Runtime& rt, TextValue title, TextValue spec, bool collec
     (void)FocusField(rt, FieldControlId(first));
   }
   (void)RunModal(rt, window);
-  if (wm.windows() && below && wm.stack().Top() == below) (void)wm.windows()->SetFocus(below);
+  GiveFocusBack(rt, below, focused);
   wm.geometry() = saved;
   const std::int32_t last_key = GetStateWord(rt, sysvar::kLastKey);
   (void)MakeWindowRecordCurrent(rt, record);
@@ -495,6 +529,7 @@ AcceptResult RunAccept(Runtime& rt, TextValue title, TextValue spec, bool collec
       wm.stack().Top() == rec.window)
     wm.windows()->Destroy(rec.window);
   (void)RemoveWindowRecord(rt, record);
+  BelowIsCurrentAgain(rt, below);
   (void)SetStateWord(rt, sysvar::kCurEdFld, edited);
   (void)mark.Release(rc::kOk);
   Finish(rt, &out);
@@ -504,6 +539,8 @@ AcceptResult RunAccept(Runtime& rt, TextValue title, TextValue spec, bool collec
 AcceptResult RunScreenForm(Runtime& rt, TextValue title, TextValue name, std::uint16_t section) {
   AcceptResult out;
   WindowManager& wm = rt.store<WindowManager>();
+  const WindowHandle below = wm.stack().Top();
+  const WindowHandle focused = wm.windows() ? wm.windows()->GetFocus() : kNoWindow;
   ResultMark mark(rt.results());
   TextValue name_copy = rt.results().PushCopy(name);
   TextValue title_copy = title.missing() ? TextValue() : rt.results().PushCopy(title);
@@ -513,6 +550,7 @@ AcceptResult RunScreenForm(Runtime& rt, TextValue title, TextValue name, std::ui
   auto done = [&](Code c) {
     if (window && wm.windows() && wm.stack().Top() == window) wm.windows()->Destroy(window);
     if (record != kNoWindowRecord) (void)RemoveWindowRecord(rt, record);
+    BelowIsCurrentAgain(rt, below);
     wm.geometry() = saved;
     if (c) out.code = c;
     (void)mark.Release(rc::kOk);
@@ -554,6 +592,7 @@ AcceptResult RunScreenForm(Runtime& rt, TextValue title, TextValue name, std::ui
     (void)FocusField(rt, FieldControlId(first));
   }
   (void)RunModal(rt, window);
+  GiveFocusBack(rt, below, focused);
   out.last_key = GetStateWord(rt, sysvar::kLastKey);
   (void)MakeWindowRecordCurrent(rt, record);
   if (!ConfirmKey(out.last_key)) return done(rc::kUserCanceled);

@@ -14,8 +14,9 @@
 // 4 the screen is named after its labels (each gives its first 8 / n
 //   characters, at least one, up to 8 in all) and built (FD$ completed);
 // 5 with flag 0x40 the grid is sized to the contents: the rightmost field
-//   end (at least 25, at most the grid's columns less the column offset)
-//   by the last field's row;
+//   end plus the column offset, so that the build leaves that field its
+//   whole width (at least 25, at most the grid's columns less the column
+//   offset) by the last field's row;
 // 6 the use count is raised, a window record is made for the window on top
 //   and the label controls are created;
 // 7 string list 31 is popped.
@@ -38,6 +39,10 @@
 // 7 (read by _ACCEPT$( and _ACCEPT#() and the condition element 1; a form
 // left by Esc or closed gives 122, assigns nothing and keeps the previous
 // value list.  The form's window record is removed; _CUREDFLD restored.
+// The window below gets back what the form took: the control that had the
+// focus (a field, a menu entry) has it again and, when no record is
+// current, that window's record is current again, so that the keys typed
+// next reach it.  RunScreenForm does the same.
 //
 // The accept action handler: 19 F1 (the field help of hook 22,
 // screen/field_help_hook.h; 0 while nothing registered it);

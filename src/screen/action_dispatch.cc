@@ -63,9 +63,15 @@ Code FocusLeft(Runtime& rt, WindowHandle window) {
   return TakeFieldValue(rt, window);
 }
 
-// Step 3: the handler chain, or the default action handler.
+// Step 3: the handler chain, or the default action handler.  The value a
+// commit key leaves is taken from the focused field first, except for the
+// notice that a field took the focus (38): the field focused then is the one
+// just entered, nothing was typed into it, and taking its text would store
+// it again (an empty date becomes today), replace what the control shows and
+// drop the selection that entering made, so that the user's typing into a
+// full field would be refused.
 Code CarryOut(Runtime& rt, std::uint16_t act) {
-  if (IsCommitKey(GetStateWord(rt, sysvar::kLastKey))) {
+  if (IsCommitKey(GetStateWord(rt, sysvar::kLastKey)) && ActionOf(act) != action::kFieldFocused) {
     if (WindowSystem* ws = rt.store<WindowManager>().windows()) {
       if (Code c = TakeFieldValue(rt, ws->GetFocus())) return c;
     }

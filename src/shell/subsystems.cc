@@ -13,6 +13,7 @@
 #include "programs/help_program.h"
 #include "programs/program_runner.h"
 #include "programs/program_types.h"
+#include "report/report_command.h"
 #include "screen/bracket_substitution.h"
 #include "screen/field_windows.h"
 #include "screen/screen_links.h"
@@ -32,9 +33,9 @@ Code StartSubsystems(Runtime& rt) {
   RegisterScreens(rt);
   LinkSnapshotsToScripts(rt);
   RegisterProgram(rt, program_type::kHelp, &HelpProgram);
-  // A field's help choice shows its section of the help file.
-  RegisterHelpSection(rt, &ShowHelpSection);
+  RegisterFieldHelp(rt);
   RegisterProgram(rt, program_type::kReorg, &ReorgProgram);
+  RegisterReports(rt);
   return rc::kOk;
 }
 

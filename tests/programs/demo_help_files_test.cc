@@ -52,7 +52,8 @@ Sections ReadSections(const std::string& data) {
     std::size_t digits = 0;
     while (digits < text.size() && std::isdigit(static_cast<unsigned char>(text[digits])))
       ++digits;
-    if ((digits != 2 && digits != 4) || digits >= text.size() || text[digits] != ' ') {
+    // A section number alone is an empty line of its page.
+    if ((digits != 2 && digits != 4) || (digits < text.size() && text[digits] != ' ')) {
       out.fault = where + "no two- or four-digit section number and blank: " + text;
       break;
     }
@@ -63,7 +64,8 @@ Sections ReadSections(const std::string& data) {
         out.fault = where + "UTF-8, not Latin-1";
     }
     const int section = std::stoi(text.substr(0, digits));
-    out.titles.emplace(section, text.substr(digits + 1));  // the first line is the title
+    // The first line is the title.
+    out.titles.emplace(section, digits < text.size() ? text.substr(digits + 1) : "");
   }
   return out;
 }

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <memory>
+#include <sstream>
 #include <string>
 
 #include "core/result_stack.h"
@@ -7,7 +10,11 @@
 #include "programs/help_files.h"
 #include "programs/help_program.h"
 #include "programs/program_runner.h"
+#include "platform/headless_front_end.h"
+#include "platform/key_script.h"
+#include "platform/temp_folder.h"
 #include "programs_fixture.h"
+#include "screen/accept_form.h"
 
 namespace vendalo {
 namespace {
@@ -51,6 +58,9 @@ TEST_F(HelpTest, HelpFilesAreFoundInTheFoldersThenAsTheLanguageVariant) {
 }
 
 TEST_F(HelpTest, ShowHelpSectionReadsTwoOrFourDigitSections) {
+  // Without a window system a page goes to an information box, which
+  // shows what was read.
+  rt.platform().windows = nullptr;
   Put("\\App\\ORHELP.HLP",
       "03 Customers\r\n03 Code: the customer's code\r\n03 Name: as written\r\n"
       "0503 Order line\r\n0503 Quantity\r\n"
@@ -78,6 +88,7 @@ TEST_F(HelpTest, ShowHelpSectionReadsTwoOrFourDigitSections) {
     EXPECT_EQ(boxes.last_text(), c.text);
   }
   EXPECT_EQ(rt.strings().Count(strlist::kLineQueue), 0) << "the lines are not left behind";
+  rt.platform().windows = &ws;
 }
 
 TEST_F(HelpTest, FieldHelpTurnsTheChoiceIntoACommand) {
@@ -110,6 +121,32 @@ TEST_F(HelpTest, FieldHelpTurnsTheChoiceIntoACommand) {
     EXPECT_EQ(Str(FieldHelpChoices(rt, TextValue::Of(c.help), TextValue::Of(c.windows))),
               c.choices);
   }
+}
+
+TEST_F(HelpTest, F1OnAnAcceptFormShowsTheFieldsPageAndTheFormGoesOn) {
+  // The help key of the form reaches the field help registered at start:
+  // HELP$ "ORHELP.HLP,5" on field 2 is section 502, shown in a help page
+  // window; Esc closes it and the form takes the next keys.
+  Put("\\App\\ORHELP.HLP", "0502 Items: name\r\n0502 As printed on orders.\r\n");
+  testing_support::TempFolder folder;
+  KeyScript keys;
+  std::string error;
+  ASSERT_EQ(ParseKeyScript("PEN <Tab> <F1> screen:" + (folder / "page.txt") + " <Esc> Pen <Enter>",
+                           keys, error),
+            0)
+      << error;
+  HeadlessFrontEnd front(ws, std::move(keys));
+  front.Attach(80, 25);
+  AcceptResult r = RunAccept(rt, "Item"_tv,
+                             "'Code:':'A8':c$,'Name:':'A20':n$ /HELP$=\"ORHELP.HLP,5\""_tv, true);
+  EXPECT_EQ(r.code, 0);
+  EXPECT_EQ(r.values.str(), "'PEN','Pen'");
+  std::ifstream in(folder / "page.txt");
+  std::stringstream page;
+  page << in.rdbuf();
+  EXPECT_NE(page.str().find("= Items: name ="), std::string::npos) << page.str();
+  EXPECT_NE(page.str().find("As printed on orders."), std::string::npos) << page.str();
+  EXPECT_EQ(boxes.shown(), 0) << boxes.last_text();
 }
 
 TEST_F(HelpTest, TheAboutBoxShowsItsTenValues) {

@@ -18,6 +18,7 @@
 #include "platform/headless_front_end.h"
 #include "platform/key_script.h"
 #include "programs_fixture.h"
+#include "report/report_command.h"
 
 namespace vendalo {
 namespace {
@@ -136,19 +137,21 @@ TEST_F(ProgramDispatch, AMenuEntryOfNoKnownTypeNamesItsPlace) {
   rt.store<ProgramTable>().command_source = "ORVIK-I.PMT, line 6: Mantmain ORITEM";
   EXPECT_EQ(Run("Mantmain ORITEM"), rc::kBadInputData);
   EXPECT_EQ(Detail(), "Process not defined (ORVIK-I.PMT, line 6: Mantmain ORITEM)");
-  EXPECT_EQ(Run("Report X"), rc::kBadInputData);
-  EXPECT_EQ(Detail(), "Process not defined (Report)");
+  EXPECT_EQ(Run("MantMovs X"), rc::kBadInputData);
+  EXPECT_EQ(Detail(), "Process not defined (MantMovs)");
   rt.store<ProgramTable>().command_source.clear();
   EXPECT_EQ(Run("Mantmain ORITEM"), rc::kBadInputData);
   EXPECT_EQ(Detail(), "Process not defined");
 }
 
 TEST_F(ProgramDispatch, ProgramsBuiltElsewhereAnswerUntilTheyAreRegistered) {
-  // (Help and Reorg are registered at start-up: tests/programs/help_test.cc.)
-  for (const char* name : {"MantMain", "MantMovs", "Report"}) {
+  // (Help, Reorg and Report are registered at start-up; the application's
+  // entry registers file maintenance.)
+  for (const char* name : {"MantMain", "MantMovs"}) {
     EXPECT_EQ(Run((std::string(name) + " X").c_str()), rc::kBadInputData) << name;
     EXPECT_EQ(Detail(), "Process not defined (" + std::string(name) + ")");
   }
+  EXPECT_EQ(RegisteredProgram(rt, program_type::kReport), &RunReportProgram);
   RegisterProgram(rt, program_type::kReport, &Recorded<program_type::kReport>);
   RegisterProgram(rt, program_type::kMantMain, &Recorded<program_type::kMantMain>);
   RegisterProgram(rt, program_type::kHelp, &Recorded<program_type::kHelp>);

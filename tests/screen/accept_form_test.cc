@@ -12,7 +12,10 @@
 #include "lang/variable_store.h"
 #include "platform/temp_folder.h"
 #include "screen/accept_spec.h"
+#include "screen/field_help_hook.h"
+#include "screen/field_windows.h"
 #include "screen/option_keywords.h"
+#include "screen/window_activation.h"
 #include "screen/screen_definition_fixture.h"
 
 namespace vendalo::screen_testing {
@@ -217,6 +220,113 @@ TEST_F(AcceptFormTest, FlagsFormSetsTheBitsOfASystemVariable) {
   EXPECT_EQ(rt.strings().Get(strlist::kMisc, 7).str(), "'1','0'");
   EXPECT_EQ(Word(sysvar::kUser01), 1);
   EXPECT_EQ(AcceptFlags(rt, "Options"_tv, ""_tv, sysvar::kUser01), rc::kUserCanceled);
+}
+
+TEST_F(AcceptFormTest, ADateFieldTakesWhatIsTypedIntoIt) {
+  // Tab into an empty date field used to take its blank text as typed:
+  // stored as today, shown again, and the selection that entering made was
+  // gone, so that every key typed into the full field was refused.  With
+  // and without the application's first font (which the runtime's start
+  // pushes).
+  struct Case {
+    const char* spec;
+    const char* keys;
+    const char* values;
+  } cases[] = {
+      {"'C:':A6:c$,'Date:':D8:d$", "C1 <Tab> 20240315 <Enter>", "'C1','20240315'"},
+      {"'C:':A6:c$,'From:':D8:d$,'To:':D8:e$", "C1 <Tab> 20240101 <Tab> 20240630 <Enter>",
+       "'C1','20240101','20240630'"},
+      {"'Date:':D8:d$,'C:':A6:c$", "20240315 <Tab> C1 <Enter>", "'20240315','C1'"},
+      // Nothing typed: an empty date reads as today (31 December 2024).
+      {"'C:':A6:c$,'Date:':D8:d$", "C1 <Tab> <Enter>", "'C1','20241231'"},
+  };
+  for (bool font : {false, true}) {
+    if (font) (void)wm().fonts().Push(&ws, 26, 9, 1, "System");
+    for (const Case& c : cases) {
+      const AcceptResult r = Run(c.spec, std::string(c.keys));
+      EXPECT_EQ(r.code, 0) << c.spec;
+      EXPECT_EQ(r.values.str(), c.values) << c.spec << " " << c.keys << (font ? " (font)" : "");
+      // No previous values: each case starts from empty fields.
+      ASSERT_EQ(rt.strings().Set(strlist::kMisc, 7, TextValue()), 0);
+    }
+  }
+}
+
+TEST_F(AcceptFormTest, TheFieldThatEndsTheFormTakesItsWholeWidth) {
+  // The form is as wide as its rightmost field; that field kept losing the
+  // characters of the column offset at its end.
+  const std::string letters = "abcdefghijklmnopqrstuvwxyz0123456789ABCD";
+  struct Case {
+    const char* spec;
+    std::string keys;
+    std::string values;
+  } cases[] = {
+      {"'Name:':'A30':n$", letters.substr(0, 30), "'" + letters.substr(0, 30) + "'"},
+      {"'Code:':A6:c$,'Note:':A40:t$", "C1 <Tab> " + letters,
+       "'C1','" + letters + "'"},
+      {"'{2,20}At:':A8:a$", "12345678", "'12345678'"},
+  };
+  for (const Case& c : cases) {
+    const AcceptResult r = Run(c.spec, c.keys + " screen:" + ScreenPath() + " <Enter>");
+    EXPECT_EQ(r.code, 0) << c.spec;
+    EXPECT_EQ(r.values.str(), c.values) << c.spec;
+    const std::string last = c.values.substr(c.values.rfind('\'', c.values.size() - 2) + 1);
+    EXPECT_NE(Dump().find(last.substr(0, last.size() - 1)), std::string::npos)
+        << "the whole value is shown\n" << Dump();
+    ASSERT_EQ(rt.strings().Set(strlist::kMisc, 7, TextValue()), 0);
+  }
+}
+
+TEST_F(AcceptFormTest, KeysTypedAfterANestedFormIsLeftReachTheFormBelow) {
+  // F1 opens the field's calculator over the form; after Esc the focus used
+  // to stay on the form's window instead of its field, and the keys typed
+  // next reached no field.
+  rt.hooks().SetAs(hook::kFieldHelp, &FieldWindowHelp);
+  struct Case {
+    const char* keys;
+    const char* values;
+  } cases[] = {
+      {"<F1> <Esc> Ana <Enter> <Enter>", "'Ana','B1'"},
+      {"<F1> 4 <Esc> Ana <Tab> B2 <Enter>", "'Ana','B2'"},
+      {"<F1> <Esc> <Tab> B3 <Enter>", "'Zed','B3'"},
+  };
+  for (const Case& c : cases) {
+    const AcceptResult r =
+        Run("'Name:':A10:n$:'Zed','B:':A6:b$:'B1' /WINDOWS$=\"Calculator\"", c.keys);
+    EXPECT_EQ(r.code, 0) << c.keys;
+    EXPECT_EQ(r.values.str(), c.values) << c.keys;
+    ASSERT_EQ(rt.strings().Set(strlist::kMisc, 7, TextValue()), 0);
+  }
+}
+
+TEST_F(AcceptFormTest, TheWindowBelowGetsItsFocusAndItsRecordBack) {
+  // A window with a window record and a focused control below the form (a
+  // menu and its entry): left with Esc or confirmed, the form gives that
+  // control the focus again and makes the window's record current, so that
+  // the entry chosen next reaches the window's handler.
+  const WindowHandle window = OpenPlain();
+  WindowRecordSpec below;
+  below.window = window;
+  std::uint16_t below_record = kNoWindowRecord;
+  ASSERT_EQ(CreateWindowRecord(rt, below, &below_record), 0);
+  Activate(rt, window);
+  WindowSpec spec;
+  spec.class_name = "BUTTON";
+  spec.text = "Entry";
+  spec.style = style::kChild | style::kVisible | style::kTabStop;
+  spec.width = 60;
+  spec.height = 26;
+  spec.parent = window;
+  spec.id = 7;
+  const WindowHandle entry = ws.Create(spec);
+  ASSERT_NE(entry, kNoWindow);
+  (void)ws.SetFocus(entry);
+  ASSERT_EQ(ws.GetFocus(), entry);
+  for (const char* keys : {"<Esc>", "Ana <Enter>"}) {
+    (void)Run("'Name:':A10:n$", keys);
+    EXPECT_EQ(ws.GetFocus(), entry) << keys;
+    EXPECT_EQ(CurrentWindowRecord(rt), below_record) << keys;
+  }
 }
 
 }  // namespace

@@ -157,11 +157,11 @@ INSTANTIATE_TEST_SUITE_P(
                      "OPEN$=itemz", "itemz", 161},
         PlantedFault{"ReportLimitsUnbalanced", "ORREPORT.PPN", "LIMITS$='_cust$,_cust$'",
                      "LIMITS$='(_cust$,_cust$'", "(_cust$", 129},
-        PlantedFault{"MenuReportOfAMissingDefinition", "ORVIK-I.PMT", "Report ORORDLST",
+        PlantedFault{"MenuReportOfAMissingDefinition", "ORVIK-I.PMT", "Report ORREPORT.PPN,6",
                      "Report ORNOSUCH.PPN,1", "ORNOSUCH", 164},
-        PlantedFault{"MenuReportOfAMissingSection", "ORVIK-I.PMT", "Report ORORDLST",
+        PlantedFault{"MenuReportOfAMissingSection", "ORVIK-I.PMT", "Report ORREPORT.PPN,6",
                      "Report ORREPORT.PPN,9", "ORREPORT.PPN,9", 164},
-        PlantedFault{"MenuReportOfAMissingDocument", "ORVIK-I.PMT", "Report ORORDLST",
+        PlantedFault{"MenuReportOfAMissingDocument", "ORVIK-I.PMT", "Report ORREPORT.PPN,6",
                      "Report LPT1:ORNOSUCH.PRT", "ORNOSUCH", 164},
         PlantedFault{"HelpSectionMissing", "ORCUST.PPN", "ORHELP.HLP,5", "ORHELP.HLP,7",
                      "HELP$", 164},
@@ -253,7 +253,10 @@ TEST(LintHelp, EveryMenuLevelHasItsHelpSection) {
   // Without the first menu's page: the menu file as a whole.
   std::string renumbered = help;
   for (std::size_t at = 0; at < renumbered.size(); at = renumbered.find('\n', at) + 1) {
-    if (renumbered.compare(at, 3, "01 ") == 0) renumbered[at + 1] = '2';
+    // "01 text", or "01" alone (an empty line of the page).
+    if (renumbered.compare(at, 2, "01") == 0 && at + 2 < renumbered.size() &&
+        (renumbered[at + 2] == ' ' || renumbered[at + 2] == '\r'))
+      renumbered[at + 1] = '2';
     if (renumbered.find('\n', at) == std::string::npos) break;
   }
   app.Put("ORHELP_en.HLP", renumbered);

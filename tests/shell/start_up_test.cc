@@ -16,6 +16,7 @@
 #include "platform/memory_file_system.h"
 #include "platform/plain_message_box.h"
 #include "programs/program_runner.h"
+#include "programs/program_types.h"
 #include "screen/window_manager.h"
 #include "shell/application_entry.h"
 #include "shell/entry_state.h"
@@ -273,24 +274,25 @@ TEST_F(StartUpTest, TheFirstCommandComesFromTheEntryApStartOrTheDefaultMenu) {
   }
 }
 
-// Stand-in for a program that is not built here.
-Code FailingReport(Runtime&, TextValue, std::uint16_t) { return rc::kFileNotFound; }
+// Stand-in for a program that fails.
+Code FailingProgram(Runtime&, TextValue, std::uint16_t) { return rc::kFileNotFound; }
 
 TEST_F(StartUpTest, ARunCommandThatFailsIsShownOnce) {
   Put("\\ORDICC.DAT", kDictionary);
   std::int32_t screen_state = 0;
   seen.at_exit = [&](Runtime& rt) { screen_state = GetStateWord(rt, sysvar::kScrStat); };
-  // Through the dispatcher alone: the first command shows it.
-  EXPECT_EQ(Run(u"/RUN:'Report LST'"), rc::kBadInputData);
+  // Through the dispatcher alone: the first command shows it.  Perform has
+  // no program in this system.
+  EXPECT_EQ(Run(u"/RUN:'Perform LST'"), rc::kBadInputData);
   EXPECT_EQ(boxes.shown(), 1);
-  EXPECT_NE(boxes.last_text().find("Process not defined (Report)"), std::string::npos);
+  EXPECT_NE(boxes.last_text().find("Process not defined"), std::string::npos) << boxes.last_text();
   EXPECT_TRUE(screen_state & kRunOptionScreenBit);
 
   // Through the application's runner: it shows the error and answers 0.
   Runtime app(MakePlatform());
   RegisterProgramRunner(app, &ApplicationProgramRunner);
-  RegisterProgram(app, 11, &FailingReport);
-  line = u"\\vendalo /RUN:'Report LST'";
+  RegisterProgram(app, program_type::kMantMovs, &FailingProgram);
+  line = u"\\vendalo /RUN:'MantMovs LST'";
   args.command_line = line;
   EXPECT_EQ(RuntimeEntry(app, args), 0);
   EXPECT_EQ(boxes.shown(), 2);

@@ -42,7 +42,7 @@ void PrintTo(const Language& l, std::ostream* os) { *os << l.code; }
 constexpr Language kLanguages[] = {
     {"EN", "Information Request", "Delete Record(s)?", ">  Yes   <  [   No   ]",
      "Editing [PgDn/PgUp]", "December 31,2024", false, "Vendalo: the main menu",
-     "Sales: orders, customers and the order list.", "Items: code"},
+     "Sales: orders, customers and the order list.", "Items: the form and the code"},
     {"ES", "Información", "¿Borrar registro(s)?", ">   Sí   <  [   No   ]",
      "Edición [AvPág/RePág]", "31 de diciembre de 2024", true, "Vendalo: el menú principal",
      "Sales: pedidos, clientes y la lista de pedidos.", "Artículos: código"},

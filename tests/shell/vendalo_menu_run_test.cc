@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "platform/temp_folder.h"
@@ -90,15 +91,23 @@ TEST(VendaloMenuRun, TheDemoMenusOpenAndClose) {
 TEST(VendaloMenuRun, AnEntryWithoutItsProgramSaysSoAndTheMenuStays) {
   TempFolder tmp;
   const std::string root = DemoCopy(tmp);
-  // Sales, then its third entry (a report: the Report program is not
-  // started with the application yet).
+  // Sales, then its third entry, made a type whose program this build has
+  // not got.
+  {
+    std::ifstream in(root + "/ORVIK-I.PMT", std::ios::binary);
+    std::string menu((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string entry = "Order list,Report ORREPORT.PPN,6";
+    ASSERT_NE(menu.find(entry), std::string::npos) << menu;
+    menu.replace(menu.find(entry), entry.size(), "Order list,LnManMain ORORDLST");
+    std::ofstream(root + "/ORVIK-I.PMT", std::ios::binary) << menu;
+  }
   const std::string keys = "<Enter> <Down> <Down> <Enter> screen:" + (tmp / "box.txt") + " answer:OK screen:" +
                            (tmp / "after.txt") + " <F1> screen:" + (tmp / "help.txt") + " answer:OK";
   const Outcome r = Vendalo(tmp, root, "--keys \"" + keys + "\"");
   EXPECT_EQ(r.exit_code, 0) << r.err;
   const std::string box = tmp.Get("box.txt");
   EXPECT_TRUE(Shows(box, "BADINPUTDATA")) << box;
-  EXPECT_TRUE(Shows(box, "Process not defined (Report)")) << box;
+  EXPECT_TRUE(Shows(box, "Process not defined")) << box;
   EXPECT_TRUE(Shows(tmp.Get("after.txt"), "Customers")) << tmp.Get("after.txt");
   // F1 shows the Sales menu's page of the help file.
   const std::string help = tmp.Get("help.txt");
@@ -143,7 +152,8 @@ TEST(VendaloMenuRun, TheDemoKeyScriptWalksTheMenusAndEndsCleanly) {
   EXPECT_EQ(tmp.Get("err.txt"), "") << "every step of the script found what it expects";
   EXPECT_TRUE(Shows(tmp.Get("demo-01-main-menu.txt"), ">    Sales    <"));
   EXPECT_TRUE(Shows(tmp.Get("demo-09-stock-menu.txt"), "Items to reorder"));
-  EXPECT_TRUE(Shows(tmp.Get("demo-13-items-to-reorder.txt"), "Process not defined (Report)"));
+  const std::string report = tmp.Get("demo-13-items-to-reorder.txt");
+  EXPECT_TRUE(Shows(report, "> Items to reorder <") && !Shows(report, "Error")) << report;
   const std::string again = tmp.Get("demo-22-main-menu-last.txt");
   EXPECT_TRUE(Shows(again, ">    Sales    <")) << again;
   EXPECT_FALSE(Shows(again, "Items to reorder")) << again;
