@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/result_stack.h"
 #include "core/runtime.h"
@@ -218,6 +220,29 @@ Code WriteLines(Runtime& rt, DocumentWriteLog& log, std::uint16_t table, const L
   return rc::kOk;
 }
 
+// The record buffers (both halves) of every open file, kept while a
+// rollback reads and writes records, so that the caller's records (the
+// header the user typed) are what they were.
+class BufferKeeper {
+ public:
+  explicit BufferKeeper(Runtime& rt) : rt_(rt) {
+    const std::uint16_t files = FileCount(rt);
+    for (std::uint16_t f = 1; f <= files; ++f) {
+      if (!IsFileOpen(rt, f)) continue;
+      TextValue both = RecordView(rt, f, half::kBoth);
+      if (both.present()) kept_.push_back({f, both.str()});
+    }
+  }
+  void Restore() {
+    for (const auto& [f, both] : kept_)
+      (void)SetRecord(rt_, f, half::kBoth, TextValue::Of(both));
+  }
+
+ private:
+  Runtime& rt_;
+  std::vector<std::pair<std::uint16_t, std::string>> kept_;
+};
+
 }  // namespace
 
 TextValue DocumentKey(Runtime& rt, std::uint16_t header_file) {
@@ -353,6 +378,25 @@ Code ApplyOverLines(Runtime& rt, std::uint16_t table, TextValue key, const FitFo
   return mark.Release(result ? result : back);
 }
 
+Code TakeBackPendingWrite(Runtime& rt, std::uint16_t table) {
+  if (!LineTableExists(rt, table)) return rc::kInternalError;
+  std::uint32_t size = 0;
+  const unsigned char* pending = PendingUndo(rt, table, &size);
+  if (!pending) return rc::kOk;
+  DocumentWriteLog log(rt);
+  BufferKeeper buffers(rt);
+  if (log.Restore(pending, size)) {
+    Code c = log.Rollback();
+    buffers.Restore();
+    if (IsError(c)) {
+      const std::string rest = log.Serialize();
+      (void)SetPendingUndo(rt, table, rest.data(), static_cast<std::uint32_t>(rest.size()));
+      return c;
+    }
+  }
+  return SetPendingUndo(rt, table, nullptr, 0);
+}
+
 Code WriteDocument(Runtime& rt, std::uint16_t header_file, std::uint16_t table, TextValue key,
                    const DocumentKeywords& kw) {
   LineTable t;
@@ -361,6 +405,8 @@ Code WriteDocument(Runtime& rt, std::uint16_t header_file, std::uint16_t table, 
   const std::uint16_t hf = FileOrCurrent(rt, header_file);
   if (!FileControl(rt, hf) || !FileControl(rt, t.file)) return rc::kDataOutBound;
   const std::string k = key.str();
+  // What a failed write could not take back goes first.
+  if (Code c = TakeBackPendingWrite(rt, table)) return c;
   // 1
   if (Code c = TrimLines(rt, table)) return c;
   if (!ReadLineTable(rt, table, &t)) return rc::kInternalError;
@@ -368,6 +414,7 @@ Code WriteDocument(Runtime& rt, std::uint16_t header_file, std::uint16_t table, 
   ResultMark mark(rt.results());
   const std::uint16_t header_key = CurrentKey(rt, hf);
   const std::uint16_t lines_key = CurrentKey(rt, t.file);
+  BufferKeeper buffers(rt);
   DocumentWriteLog log(rt);
   Code result = rc::kOk;
   // 2
@@ -398,8 +445,14 @@ Code WriteDocument(Runtime& rt, std::uint16_t header_file, std::uint16_t table, 
     // Nothing of the document may stay: take back what was done.  The
     // original failure is what the caller hears; a rollback that cannot
     // finish leaves whole steps (a record and its updates) in place.
-    Code back = log.Rollback();
-    (void)back;
+    const Code back = log.Rollback();
+    buffers.Restore();
+    if (IsError(back)) {
+      // Kept with the document, so that the next write (or the program,
+      // before it lets the document go) takes them back.
+      const std::string rest = log.Serialize();
+      (void)SetPendingUndo(rt, table, rest.data(), static_cast<std::uint32_t>(rest.size()));
+    }
     (void)SetCurrentKey(rt, hf, header_key);
     (void)SetCurrentKey(rt, t.file, lines_key);
     // Another program's change is a refusal like a read-only file: the

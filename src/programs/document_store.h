@@ -70,6 +70,14 @@ TextValue DocumentKey(Runtime& rt, std::uint16_t header_file);
 [[nodiscard]] Code ApplyOverLines(Runtime& rt, std::uint16_t table, TextValue key,
                                   const FitForm& form);
 
+// Takes back the steps of an earlier write of this document that failed
+// and could not be taken back then (the disk stayed full, say); the table
+// keeps them until this succeeds.  WriteDocument does it first; a program
+// that lets a document go (frees its table) should do it before.  0 when
+// there were none or all are taken back; else the code of the step that
+// still cannot be (the steps stay).  141 for no table.
+[[nodiscard]] Code TakeBackPendingWrite(Runtime& rt, std::uint16_t table);
+
 // Writes the document, all or nothing:
 //  1. trailing blank lines are dropped (TrimLines);
 //  2. the header records: with kw.write_cab0 not empty, kw.header_records
@@ -90,9 +98,12 @@ TextValue DocumentKey(Runtime& rt, std::uint16_t header_file);
 //     and its updates (WRITELINS$'s selection) applied;
 //  4. the header and lines files are committed; then the unsaved flag is
 //     cleared and kw.saved evaluated.
-// The result is 0 when the document is stored.  When a step of 2 or 3
-// fails, everything done so far is taken back (the header note) and the
-// step's code is returned: 128 and up, or 175 when another program changed
+// First the steps of an earlier failed write still pending are taken back
+// (TakeBackPendingWrite; when that fails its code is returned and nothing
+// is written).  The result is 0 when the document is stored.  When a step
+// of 2 or 3 fails, everything done so far is taken back (the header note;
+// what cannot be is kept with the table for the next write) and the step's
+// code is returned: 128 and up, or 175 when another program changed
 // a record of the document meanwhile (status 7).  The line table keeps its
 // lines (apart from the trim), so the user may try again.  A failing commit
 // or SAVED$ returns its code but takes nothing back: the records are

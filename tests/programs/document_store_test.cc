@@ -180,6 +180,30 @@ TEST_F(DocumentStoreTest, UpdatePartsSplitAtTopLevelSemicolons) {
   for (const Case& c : cases) EXPECT_EQ(UpdateParts(TextValue::Of(c.text)), c.parts) << c.text;
 }
 
+TEST_F(DocumentStoreTest, TheUndoStepsSurviveTheirBytesAndRefuseOthers) {
+  StartOrder("A1", "C1");
+  DocumentWriteLog log(*rt);
+  ASSERT_EQ(log.Insert(kOrders), 0);
+  ASSERT_EQ(log.Apply(kOrders, RecordView(*rt, kOrders, half::kCurrent), "_USER02=1"_tv), 0);
+  const std::string bytes = log.Serialize();
+  DocumentWriteLog back(*rt);
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  ASSERT_TRUE(back.Restore(p, static_cast<std::uint32_t>(bytes.size())));
+  EXPECT_EQ(back.size(), 2u);
+  EXPECT_EQ(back.Serialize(), bytes);
+  for (std::uint32_t cut : {0u, 4u, 9u, static_cast<std::uint32_t>(bytes.size() - 1)}) {
+    EXPECT_FALSE(back.Restore(p, cut)) << cut;
+    EXPECT_EQ(back.size(), 0u);
+  }
+  const std::string longer = bytes + "x";
+  EXPECT_FALSE(back.Restore(reinterpret_cast<const unsigned char*>(longer.data()),
+                            static_cast<std::uint32_t>(longer.size())));
+  // Taken back: the record is gone again.
+  ASSERT_EQ(log.Rollback(), 0);
+  EXPECT_EQ(log.size(), 0u);
+  EXPECT_EQ(Header("A1"), "");
+}
+
 TEST_F(DocumentStoreTest, TheDocumentKeyIsKeyOneWithoutTheLineNumber) {
   StartOrder("A1", "C1");
   EXPECT_EQ(Key(), "A1    ");
@@ -369,12 +393,16 @@ TEST_F(DocumentStoreTest, WritecabsWritesTheHeaderUnlessItIsBlank) {
   EXPECT_EQ(LineRecords("B1"), std::vector<std::string>{});
 }
 
-TEST_F(DocumentStoreTest, AWriteOnADiskThatStaysFullIsNeverASuccessAndLeavesSoundFiles) {
+TEST_F(DocumentStoreTest, AfterADiskThatStaysFullTheNextWriteStoresTheOrderOnce) {
   StartOrder("A0", "C0");
   FillTable(kThree);
   const int before = faulty.calls(Op::kWrite);
   ASSERT_EQ(Write(Key()), 0);
   const int writes = faulty.calls(Op::kWrite) - before;
+  std::map<std::string, int> stock;
+  for (const auto& [code, s] : kStock) stock[code] = std::stoi(s);
+  for (const Line& l : kThree) stock[l.item] -= std::stoi(l.qty);
+  int pending = 0;
   for (int k = 1; k <= writes; ++k) {
     SCOPED_TRACE("writes fail from " + std::to_string(k) + " of " + std::to_string(writes));
     const std::string order = "S" + std::to_string(k);
@@ -383,16 +411,26 @@ TEST_F(DocumentStoreTest, AWriteOnADiskThatStaysFullIsNeverASuccessAndLeavesSoun
     faulty.FailAt(Op::kWrite, k, perr::kDiskFull, true);
     const Code c = Write(Key());
     faulty.FailAt(Op::kWrite, 0);
+    EXPECT_TRUE(c == 0 || c >= 128) << c;
+    const std::string typed = Rec(kOrders, half::kBoth);  // the header the program holds
+    std::uint32_t size = 0;
+    if (PendingUndo(*rt, table, &size)) ++pending;
     EXPECT_EQ(Soundness(), "");
-    // A success means the order is there (the last writes, of the index,
-    // may fail while the journal keeps what they would have written).
-    if (c == 0) {
-      EXPECT_EQ(Header(order), "C1 42");
-      EXPECT_EQ(LineRecords(order).size(), 3u);
-    } else {
-      EXPECT_GE(c, 128);
+    if (c != 0) {
+      // The disk has room again: the user saves once more.  (The check
+      // above reopened the files, which blanks the buffers: the header is
+      // put back as the program held it.)
+      ASSERT_EQ(SetRecord(*rt, kOrders, half::kBoth, TextValue::Of(typed)), 0);
+      ASSERT_EQ(Write(Key()), 0);
     }
+    EXPECT_EQ(PendingUndo(*rt, table, &size), nullptr);
+    EXPECT_EQ(Header(order), "C1 42");
+    EXPECT_EQ(LineRecords(order), (std::vector<std::string>{"1:PEN:10", "2:INK:5", "3:PAD:1"}));
+    for (const Line& l : kThree) stock[l.item] -= std::stoi(l.qty);
+    for (const auto& [code, s] : stock) EXPECT_EQ(Stock(code), std::to_string(s)) << code;
+    EXPECT_EQ(Soundness(), "");
   }
+  EXPECT_GT(pending, 0) << "some rollbacks could not finish on the full disk";
 }
 
 TEST_F(DocumentStoreTest, AWriteFailingAtAnyWriteStoresTheWholeOrderOrNone) {
