@@ -432,11 +432,9 @@ Code WriteDocument(Runtime& rt, std::uint16_t header_file, std::uint16_t table, 
     plan.blank_test = TextTrim(kw.write_cabs.blank_test).str();
     plan.blank_check = true;
     headers = true;
+    // Another file's header records start from its record buffer as the
+    // program left it; the expression fills them.
     if (plan.file == 0 || !FileControl(rt, plan.file)) result = rc::kDataOutBound;
-    if (!result && plan.file != hf) {
-      // The header image comes from the program's file.
-      result = SetRecord(rt, plan.file, half::kCurrent, RecordView(rt, hf, half::kCurrent));
-    }
   }
   if (!result && headers) result = WriteHeaders(rt, log, plan, kw.header_records);
   // 3

@@ -87,9 +87,10 @@ TextValue DocumentKey(Runtime& rt, std::uint16_t header_file);
 //     over the record of the same key 1 (its relational updates taken back
 //     for the old record and applied for the new) or inserted (updates
 //     applied) when there is none; else, with WRITECABS$ given, the same
-//     with its file, expression and update selection, a record that its
-//     blank test finds blank (or whose key 1 is blank) not written; with
-//     neither, no header record is written;
+//     with its file (each record starting from that file's record buffer),
+//     expression and update selection, a record that its blank test finds
+//     blank (or whose key 1 is blank) not written; with neither, no header
+//     record is written;
 //  3. the lines: the document's old line records (key 1 beginning with
 //     `key`) are deleted, their updates taken back (the stock given back),
 //     then every line is written through the line writer: the key laid over

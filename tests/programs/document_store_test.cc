@@ -31,6 +31,7 @@ namespace {
 constexpr std::uint16_t kItems = 1;
 constexpr std::uint16_t kOrders = 2;
 constexpr std::uint16_t kLines = 3;
+constexpr std::uint16_t kHeads = 4;  // header records numbered by N_LINE
 
 using Op = FaultyFileSystem::Op;
 
@@ -63,7 +64,9 @@ class DocumentStoreTest : public DataFilesTest {
                     FieldLine(6, 'A', "CUST"), FieldLine(9, 'N', "TOTAL"),
                     KeyLine(2, {{1, 6}}), FileLine("lines"), FieldLine(6, 'A', "ORDER"),
                     FieldLine(3, 'N', "N_LINE"), FieldLine(6, 'A', "ITEM"),
-                    FieldLine(5, 'N', "QTY"), FieldLine(7, 'N', "PRICE")},
+                    FieldLine(5, 'N', "QTY"), FieldLine(7, 'N', "PRICE"), FileLine("heads"),
+                    FieldLine(6, 'A', "ORDER"), FieldLine(3, 'N', "N_LINE"),
+                    FieldLine(4, 'A', "TEXT")},
                    &rel),
               0);
     Put("\\App\\ORRELUP.DAT",
@@ -391,6 +394,33 @@ TEST_F(DocumentStoreTest, WritecabsWritesTheHeaderUnlessItIsBlank) {
   StartOrder("B1", "C1");
   EXPECT_EQ(Write(Key()), rc::kDataOutBound);
   EXPECT_EQ(LineRecords("B1"), std::vector<std::string>{});
+}
+
+TEST_F(DocumentStoreTest, NumcabHeaderRecordsAreNumberedAndWrittenAgainInPlace) {
+  ASSERT_LE(OpenDataFile(*rt, kHeads, openmode::kMakeCurrent), 2);
+  kw.write_cab0 = TextValue();
+  kw.has_write_cabs = true;
+  kw.header_records = 2;
+  kw.write_cabs = {"heads"_tv, "TEXT{4}=_USER02+_HNUM"_tv, TextValue(), TextValue()};
+  auto heads = [&] {
+    std::vector<std::string> out;
+    for (Code c = Find(*rt, kHeads, 1, "A1    "_tv, 0); c == 0 && FieldText(kHeads, 1) == "A1    ";
+         c = Navigate(*rt, kHeads, navflag::kNext))
+      out.push_back(Trim(FieldText(kHeads, 2)) + ":" + Trim(FieldText(kHeads, 3)));
+    return out;
+  };
+  ASSERT_EQ(ClearRecord(*rt, kHeads, half::kBoth), 0);
+  ASSERT_EQ(SetField(*rt, kHeads, 1, "A1"_tv), 0);
+  ASSERT_EQ(SetStateWord(*rt, sysvar::kUser02, 10), 0);
+  FillTable(kThree);
+  ASSERT_EQ(Write("A1    "), 0);
+  EXPECT_EQ(heads(), (std::vector<std::string>{"1:11", "2:12"}));
+  ASSERT_EQ(SetStateWord(*rt, sysvar::kUser02, 20), 0);
+  ASSERT_EQ(ClearRecord(*rt, kHeads, half::kBoth), 0);
+  ASSERT_EQ(SetField(*rt, kHeads, 1, "A1"_tv), 0);
+  ASSERT_EQ(Write("A1    "), 0);
+  EXPECT_EQ(heads(), (std::vector<std::string>{"1:21", "2:22"})) << "saved over, not added";
+  EXPECT_EQ(LineRecords("A1").size(), 3u);
 }
 
 TEST_F(DocumentStoreTest, AfterADiskThatStaysFullTheNextWriteStoresTheOrderOnce) {
