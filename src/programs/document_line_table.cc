@@ -16,6 +16,7 @@
 #include "screen/option_keywords.h"
 #include "screen/screen_record.h"
 #include "programs/document_keywords.h"
+#include "programs/document_store.h"
 
 namespace vendalo {
 
@@ -142,6 +143,12 @@ Code CreateLineTableFromScreen(Runtime& rt, std::uint16_t screen, std::uint16_t*
 Code FreeLineTable(Runtime& rt, std::uint16_t table) {
   LineTable t;
   if (!Load(rt, table, &t)) return rc::kInternalError;
+  // The document goes: what a failed write of it left in the files goes
+  // first, when it can (the steps are dropped with the table otherwise).
+  if (t.pending) {
+    (void)TakeBackPendingWrite(rt, table);
+    if (!Load(rt, table, &t)) return rc::kInternalError;
+  }
   Code c = rt.blocks().Free(kLineBlockOwner, t.lines);
   if (t.pending) {
     Code p = rt.blocks().Free(kLineBlockOwner, t.pending);

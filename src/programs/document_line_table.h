@@ -108,8 +108,10 @@ std::uint16_t MaxLinesOf(std::int32_t maxlin);
 // or has no fields (or more than kMaxLineColumns).
 [[nodiscard]] Code CreateLineTableFromScreen(Runtime& rt, std::uint16_t screen,
                                              std::uint16_t* table);
-// Frees the table's blocks and its record.  0; 141 when no table has that
-// index.
+// Frees the table's blocks and its record.  Steps of a failed write of the
+// document that are still pending are taken back first when they can be
+// (TakeBackPendingWrite, document_store.h); when they cannot, they are
+// dropped with the table.  0; 141 when no table has that index.
 [[nodiscard]] Code FreeLineTable(Runtime& rt, std::uint16_t table);
 // Whether a table has that index.
 bool LineTableExists(Runtime& rt, std::uint16_t table);

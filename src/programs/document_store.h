@@ -72,8 +72,8 @@ TextValue DocumentKey(Runtime& rt, std::uint16_t header_file);
 
 // Takes back the steps of an earlier write of this document that failed
 // and could not be taken back then (the disk stayed full, say); the table
-// keeps them until this succeeds.  WriteDocument does it first; a program
-// that lets a document go (frees its table) should do it before.  0 when
+// keeps them until this succeeds.  WriteDocument does it first, and
+// FreeLineTable tries it before the table goes.  0 when
 // there were none or all are taken back; else the code of the step that
 // still cannot be (the steps stay).  141 for no table.
 [[nodiscard]] Code TakeBackPendingWrite(Runtime& rt, std::uint16_t table);

@@ -423,6 +423,23 @@ TEST_F(DocumentStoreTest, NumcabHeaderRecordsAreNumberedAndWrittenAgainInPlace) 
   EXPECT_EQ(LineRecords("A1").size(), 3u);
 }
 
+TEST_F(DocumentStoreTest, LettingTheDocumentGoTakesBackWhatAFullDiskLeft) {
+  StartOrder("A1", "C1");
+  FillTable(kThree);
+  // A disk full from the eighth write on: in the middle of the lines.
+  faulty.FailAt(Op::kWrite, 8, perr::kDiskFull, true);
+  EXPECT_GE(Write(Key()), 128);
+  faulty.FailAt(Op::kWrite, 0);
+  std::uint32_t size = 0;
+  ASSERT_NE(PendingUndo(*rt, table, &size), nullptr) << "the rollback could not finish";
+  EXPECT_NE(Header("A1"), "") << "part of the order is in the files";
+  ASSERT_EQ(FreeLineTable(*rt, table), 0);
+  EXPECT_EQ(Header("A1"), "");
+  EXPECT_EQ(LineRecords("A1"), std::vector<std::string>{});
+  EXPECT_EQ(Stocks(), kStock);
+  EXPECT_EQ(Soundness(), "");
+}
+
 TEST_F(DocumentStoreTest, AfterADiskThatStaysFullTheNextWriteStoresTheOrderOnce) {
   StartOrder("A0", "C0");
   FillTable(kThree);
