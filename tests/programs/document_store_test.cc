@@ -219,7 +219,7 @@ TEST_F(DocumentStoreTest, TheDocumentKeyIsKeyOneWithoutTheLineNumber) {
 TEST_F(DocumentStoreTest, AnOrderIsWrittenWithItsLinesAndTheirStock) {
   StartOrder("A1", "C1");
   FillTable(kThree);
-  ASSERT_EQ(WriteCell(*rt, table, 5, 1, ""_tv), 0);  // two blank lines at the end
+  ASSERT_EQ(WriteCell(*rt, table, 6, 1, ""_tv), 0);  // three blank lines at the end
   kw.write_lins.expression = "_USER02=_USER02+_LNUM"_tv;
   kw.saved = "_USER03=9"_tv;
   ASSERT_EQ(SetStateWord(*rt, sysvar::kUser02, 0), 0);
@@ -260,6 +260,7 @@ TEST_F(DocumentStoreTest, AnOrderIsReadBackIntoANewTable) {
   EXPECT_EQ(LinesInUse(*rt, table), 3);
   EXPECT_EQ(CurrentLine(*rt, table), 1);
   EXPECT_EQ(GetStateWord(*rt, sysvar::kLNum), 1);
+  EXPECT_EQ(GetStateWord(*rt, sysvar::kIer), 0);
   EXPECT_EQ(GetStateWord(*rt, sysvar::kUser02), 6);
   EXPECT_EQ(LineTableChanged(*rt, table) & line_changed::kUnsaved, 0);
   std::vector<std::string> cells;
@@ -269,6 +270,11 @@ TEST_F(DocumentStoreTest, AnOrderIsReadBackIntoANewTable) {
                     "/" + ReadCell(*rt, table, k, 3).str());
   }
   EXPECT_EQ(cells, (std::vector<std::string>{"PEN/10/2", "INK/5/3", "PAD/1/7"}));
+  // An order without lines reads none; the status goes to _IER.
+  ASSERT_EQ(ClearLines(*rt, table), 0);
+  EXPECT_EQ(ReadDocumentLines(*rt, table, "A0    "_tv, TextValue()), 1);
+  EXPECT_EQ(GetStateWord(*rt, sysvar::kIer), 1);
+  EXPECT_EQ(LinesInUse(*rt, table), 0);
 }
 
 TEST_F(DocumentStoreTest, ReadingLinesStopsAtTheMaximum) {
