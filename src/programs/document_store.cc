@@ -316,7 +316,8 @@ Code ReadDocumentLines(Runtime& rt, std::uint16_t table, TextValue key, TextValu
                                   : t.current_line;
   if (start > t.max_lines) return rc::kDataOutBound;
   const std::uint32_t room = static_cast<std::uint32_t>(t.max_lines) - start + 1;
-  Code result = Find(rt, lf, 1, TextValue::Of(k), 0);
+  // An empty key would match every line of every document: it reads none.
+  Code result = k.empty() ? recstat::kEndOfFile : Find(rt, lf, 1, TextValue::Of(k), 0);
   std::uint32_t read = 0;
   while (!IsError(result) && result == recstat::kPositioned && KeyBegins(rt, lf, k) &&
          read < room) {
@@ -405,6 +406,8 @@ Code WriteDocument(Runtime& rt, std::uint16_t header_file, std::uint16_t table, 
   const std::uint16_t hf = FileOrCurrent(rt, header_file);
   if (!FileControl(rt, hf) || !FileControl(rt, t.file)) return rc::kDataOutBound;
   const std::string k = key.str();
+  // An empty key would take every document's lines for this one's.
+  if (k.empty()) return rc::kBadInputData;
   // What a failed write could not take back goes first.
   if (Code c = TakeBackPendingWrite(rt, table)) return c;
   // 1

@@ -52,7 +52,7 @@ TextValue DocumentKey(Runtime& rt, std::uint16_t header_file);
 // current line is put back and copied to _LNUM, the result (when below
 // 128) stored in _IER and the unsaved flag cleared.  The result: 0 or the
 // scan's end status (2 when the records ran out), or a code of 128 and up.
-// 141 for no table.
+// An empty key reads nothing (2).  141 for no table.
 [[nodiscard]] Code ReadDocumentLines(Runtime& rt, std::uint16_t table, TextValue key,
                                      TextValue read_lins);
 
@@ -108,7 +108,8 @@ TextValue DocumentKey(Runtime& rt, std::uint16_t header_file);
 // a record of the document meanwhile (status 7).  The line table keeps its
 // lines (apart from the trim), so the user may try again.  A failing commit
 // or SAVED$ returns its code but takes nothing back: the records are
-// stored by then.  141 for no table; 168 for a file that is not declared.
+// stored by then.  141 for no table; 168 for a file that is not declared;
+// 163 for an empty key (which every line record begins with).
 // The header and lines files keep their current key.
 [[nodiscard]] Code WriteDocument(Runtime& rt, std::uint16_t header_file, std::uint16_t table,
                                  TextValue key, const DocumentKeywords& kw);

@@ -308,6 +308,17 @@ TEST_F(DocumentStoreTest, WritingAgainReplacesTheLinesAndGivesTheStockBack) {
   EXPECT_EQ(Soundness(), "");
 }
 
+TEST_F(DocumentStoreTest, AnEmptyKeyNeitherTakesNorReadsOtherDocumentsLines) {
+  StartOrder("A1", "C1");
+  FillTable(kThree);
+  ASSERT_EQ(Write(Key()), 0);
+  EXPECT_EQ(Write(""), rc::kBadInputData);
+  EXPECT_EQ(LineRecords("A1").size(), 3u);
+  ASSERT_EQ(ClearLines(*rt, table), 0);
+  EXPECT_EQ(ReadDocumentLines(*rt, table, ""_tv, TextValue()), 2);
+  EXPECT_EQ(LinesInUse(*rt, table), 0);
+}
+
 TEST_F(DocumentStoreTest, FitOverTheLinesSeesEachLineInTheLinesRecord) {
   FillTable(kThree);
   ASSERT_EQ(SetField(*rt, kLines, 3, "KEEP"_tv), 0);
