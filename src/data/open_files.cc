@@ -434,7 +434,7 @@ Code RestoreFileState(Runtime& rt, std::uint16_t f, const FileState& state) {
   index.position = state.position;
   std::uint16_t k = control.current_key;
   if (index.loaded() && state.record != kNoRecord && k >= 1 && k <= index.key_count) {
-    bool same = state.position < index.n && index.key_list(k)[state.position] == state.record;
+    bool same = state.position < index.n && index.entry(k, state.position) == state.record;
     if (!same) {
       std::uint32_t at = FindEntry(index, k, index.n, state.record);
       if (at < index.n) index.position = at;

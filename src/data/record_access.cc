@@ -100,12 +100,12 @@ Code LocateEntry(Runtime& rt, const OpenFile& of, std::uint16_t k, std::uint32_t
   ResultMark mark(rt.results());
   KeyProbe probe(rt, of, key, value);
   if (!probe.usable()) return mark.Release(rc::kOutOfMemory);
-  const std::uint32_t* list = of.index().key_list(k);
+  const FileIndex& index = of.index();
   std::uint32_t first = 0, end = 0;
-  if (Code c = probe.Bound(list, count, false, &first)) return mark.Release(c);
-  if (Code c = probe.Bound(list, count, true, &end)) return mark.Release(c);
+  if (Code c = probe.Bound(index, k, count, false, &first)) return mark.Release(c);
+  if (Code c = probe.Bound(index, k, count, true, &end)) return mark.Release(c);
   for (std::uint32_t i = first; i < end; ++i) {
-    if (list[i] == r) {
+    if (index.entry(k, i) == r) {
       *place = i;
       return mark.Release(rc::kOk);
     }
@@ -121,7 +121,7 @@ Code PlaceFor(Runtime& rt, const OpenFile& of, std::uint16_t k, std::uint32_t co
   ResultMark mark(rt.results());
   KeyProbe probe(rt, of, key, value);
   if (!probe.usable()) return mark.Release(rc::kOutOfMemory);
-  return mark.Release(probe.Bound(of.index().key_list(k), count, true, place));
+  return mark.Release(probe.Bound(of.index(), k, count, true, place));
 }
 
 // The key value of `record` for key k, as a temporary.

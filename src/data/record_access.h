@@ -62,14 +62,16 @@ class KeyProbe {
     return rc::kOk;
   }
 
-  // The first place in list[0..count) whose key is not below the text
-  // (upper = false), or is above it (upper = true).
-  Code Bound(const std::uint32_t* list, std::uint32_t count, bool upper, std::uint32_t* place) {
+  // The first place among the first `count` entries of key list k whose
+  // key is not below the text (upper = false), or is above it (upper =
+  // true).
+  Code Bound(const FileIndex& index, std::uint16_t k, std::uint32_t count, bool upper,
+             std::uint32_t* place) {
     std::uint32_t low = 0, high = count;
     while (low < high) {
       std::uint32_t middle = low + (high - low) / 2;
       int cmp = 0;
-      if (Code c = Compare(list[middle], &cmp)) return c;
+      if (Code c = Compare(index.entry(k, middle), &cmp)) return c;
       if (cmp > 0 || (upper && cmp == 0)) {
         low = middle + 1;
       } else {

@@ -133,21 +133,20 @@ SearchResult SearchIn(Runtime& rt, const OpenFile& of, std::uint16_t k, TextValu
     return out;
   }
   const FileIndex& index = of.index();
-  const std::uint32_t* list = index.key_list(k);
   std::uint32_t place = 0;
   bool equal = false;
   if (which == Equal::kFirst) {
-    out.code = probe.Bound(list, index.n, false, &place);
+    out.code = probe.Bound(index, k, index.n, false, &place);
     if (!out.code && place < index.n) {
       int cmp = 1;
-      out.code = probe.Compare(list[place], &cmp);
+      out.code = probe.Compare(index.entry(k, place), &cmp);
       equal = cmp == 0;
     }
   } else {
-    out.code = probe.Bound(list, index.n, true, &place);
+    out.code = probe.Bound(index, k, index.n, true, &place);
     if (!out.code && place > 0) {
       int cmp = 1;
-      out.code = probe.Compare(list[place - 1], &cmp);
+      out.code = probe.Compare(index.entry(k, place - 1), &cmp);
       equal = cmp == 0;
       if (equal) --place;
     }
@@ -156,7 +155,7 @@ SearchResult SearchIn(Runtime& rt, const OpenFile& of, std::uint16_t k, TextValu
   out.position = place;
   out.status = equal ? recstat::kPositioned
                      : (place < index.n ? recstat::kNotFound : recstat::kEndOfFile);
-  out.record = place < index.n ? list[place] : kNoRecord;
+  out.record = place < index.n ? index.entry(k, place) : kNoRecord;
   return out;
 }
 
@@ -266,7 +265,7 @@ std::uint32_t CurrentRecordNumber(Runtime& rt, std::uint16_t f) {
   const FileIndex& index = of.index();
   std::uint16_t k = of.control().current_key;
   if (!KeyValid(of, k) || index.position >= index.n) return kNoRecord;
-  return index.key_list(k)[index.position];
+  return index.entry(k, index.position);
 }
 
 Code Navigate(Runtime& rt, std::uint16_t f, std::uint16_t flags) {
@@ -324,7 +323,7 @@ Code NavigateBody(Runtime& rt, std::uint16_t f, std::uint16_t flags) {
   Code c;
   if (status == recstat::kPositioned ||
       (status == recstat::kNotFound && (flags & navflag::kReadNear))) {
-    c = ReadInto(rt, of, index.key_list(k)[index.position], half::kBoth);
+    c = ReadInto(rt, of, index.entry(k, index.position), half::kBoth);
   } else {
     c = ClearRecord(rt, of.f, half::kBoth);
   }
@@ -484,7 +483,7 @@ Code InsertRecord(Runtime& rt, std::uint16_t f) {
         KeyProbe probe(rt, of, key, value);
         int cmp = 1;
         if (!probe.usable()) return mark.Release(rc::kOutOfMemory);
-        if (Code e = probe.Compare(index.key_list(current)[at - 1], &cmp)) return mark.Release(e);
+        if (Code e = probe.Compare(index.entry(current, at - 1), &cmp)) return mark.Release(e);
         if (cmp == 0) status = recstat::kRepeatedKey;
       }
     }

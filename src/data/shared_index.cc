@@ -39,7 +39,7 @@ std::uint32_t CurrentEntry(const OpenFiles::Slot& slot) {
   std::uint16_t k = slot.control.current_key;
   if (!index.loaded() || k < 1 || k > index.key_count || index.position >= index.n)
     return kNoRecord;
-  return index.key_list(k)[index.position];
+  return index.entry(k, index.position);
 }
 
 // Puts the position back on record r after the lists changed.
@@ -146,6 +146,7 @@ Code FoldJournal(Runtime& rt, std::uint16_t f, OpenFiles::Slot* slot, bool alway
   std::uint32_t records = size / length;
   bool beyond = static_cast<std::uint64_t>(index.n) + index.f > records;
   for (std::uint32_t i = 0; !beyond && i < index.f; ++i) beyond = index.free_list()[i] >= records;
+  FlattenLists(&index);
   for (std::uint16_t k = 1; !beyond && k <= index.key_count; ++k)
     for (std::uint32_t i = 0; !beyond && i < index.n; ++i) beyond = index.key_list(k)[i] >= records;
   if (beyond) {
