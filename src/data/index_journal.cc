@@ -115,7 +115,26 @@ Code ReadJournalEntries(IndexJournal& journal, std::uint32_t from,
                         std::vector<std::uint32_t>* records) {
   records->clear();
   unsigned char bytes[4096];
-  for (std::uint64_t pos = kJournalHeaderBytes + 4ull * from;; pos += sizeof bytes) {
+  std::uint64_t pos = kJournalHeaderBytes + 4ull * from;
+  // First from the view, as far as the file is known to reach: usually
+  // the slot after this program's own last note, which ends the entries,
+  // so that an operation with nothing to replay asks the system nothing.
+  while (journal.view && pos + 4 <= journal.view_valid) {
+    std::uint64_t n = journal.view_valid - pos;
+    if (n > sizeof bytes) n = sizeof bytes;
+    n &= ~std::uint64_t{3};
+    if (!journal.view->Copy(pos, bytes, n)) {
+      journal.view_valid = 0;
+      break;
+    }
+    for (std::size_t i = 0; i < n; i += 4) {
+      std::uint32_t v = ReadLe32(bytes + i);
+      if (v == 0) return rc::kOk;
+      records->push_back(v - 1);
+    }
+    pos += n;
+  }
+  for (;; pos += sizeof bytes) {
     std::size_t got = 0;
     if (!ReadBytes(journal, pos, bytes, sizeof bytes, &got)) return rc::kDiskIo;
     for (std::size_t i = 0; i + 4 <= got; i += 4) {

@@ -47,6 +47,11 @@ struct IndexJournal {
   std::uint32_t applied = 0;     // entries already in the index in memory
   FileLock held = FileLock::kNone;
   std::uint16_t depth = 0;       // nested accesses under `held`
+  // Set when bringing the index up to date took in other programs'
+  // changes (or loaded the index file), cleared when the data file's size
+  // is asked: while clear, the data file holds what this program saw and
+  // wrote and nothing more (data/record_engine.cc, RefuseWhenCut).
+  bool others_wrote = true;
   // A read running without the lock, to be checked afterwards
   // (data/shared_index.h).
   bool optimistic = false;

@@ -75,8 +75,15 @@ Code ReadRaw(Runtime& rt, const OpenFile& of, std::uint32_t r, char* into) {
 Code WriteRaw(Runtime& rt, const OpenFile& of, std::uint32_t r, const char* from) {
   std::uint64_t pos = static_cast<std::uint64_t>(r) * of.length;
   if (pos + of.length <= 0xFFFFFFFFull &&
-      WriteDataAt(rt, of.control().data_stream, static_cast<std::uint32_t>(pos), from, of.length))
+      WriteDataAt(rt, of.control().data_stream, static_cast<std::uint32_t>(pos), from, of.length)) {
+    // The file holds this much now: the view covers it without asking.
+    OpenFiles::Slot& slot = *of.slot;
+    const std::uint64_t end = pos + of.length;
+    if (end > slot.data_size_seen) slot.data_size_seen = end;
+    if (slot.data_view && end > slot.data_view_valid && end <= slot.data_view->size())
+      slot.data_view_valid = end;
     return rc::kOk;
+  }
   return RecordError(rt, 1, module::kDataFile, rc::kDiskWriteError, rc::kDiskWriteError);
 }
 

@@ -24,16 +24,38 @@ namespace {
 
 using namespace engine;
 
+// True when the data file still holds the last bytes of the size this
+// program saw, told from the data view without a system call: a file cut
+// shorter shows zeros there (the part of its last page past the end) or
+// fails the copy (pages past the end).  False when it cannot be told so.
+bool StillHoldsSeenSize(const OpenFiles::Slot& slot) {
+  if (!slot.data_view || slot.data_size_seen < 8 || slot.data_size_seen > slot.data_view_valid)
+    return false;
+  unsigned char last[8];
+  if (!slot.data_view->Copy(slot.data_size_seen - 8, last, sizeof last)) return false;
+  static const unsigned char kZeros[8] = {};
+  return std::memcmp(last, kZeros, sizeof last) != 0;
+}
+
 // Data files only grow while programs follow the journal's rules: one that
 // is shorter than this program saw it was cut by another program, and the
 // index names records it no longer has.  Writes are then refused (130,
 // recorded under DataFile with the data file's name), so nothing is
-// written on the strength of that index.
+// written on the strength of that index.  When the journal shows that no
+// other program wrote since this one last asked the size (every writer
+// notes its record before it writes it), the file is as this program saw
+// and left it unless it was cut, which the data view shows.
 Code RefuseWhenCut(Runtime& rt, const OpenFile& of, std::uint32_t* data_size = nullptr) {
+  OpenFiles::Slot& slot = *of.slot;
+  if (slot.journal.open() && !slot.journal.others_wrote && slot.journal.depth > 0 &&
+      slot.data_size_seen <= 0xFFFFFFFEu && StillHoldsSeenSize(slot)) {
+    if (data_size) *data_size = static_cast<std::uint32_t>(slot.data_size_seen);
+    return rc::kOk;
+  }
   std::uint32_t size = 0;
   if (!DataStreamSize(rt, of.control().data_stream, &size)) return rc::kDiskReadError;
   if (data_size) *data_size = size;
-  OpenFiles::Slot& slot = *of.slot;
+  slot.journal.others_wrote = false;
   if (size >= slot.data_size_seen) {
     slot.data_size_seen = size;
     return rc::kOk;

@@ -80,7 +80,10 @@ Code Refresh(Runtime& rt, std::uint16_t f, OpenFiles::Slot* slot) {
     j.applied += static_cast<std::uint32_t>(records.size());
     moved = true;
   }
-  if (moved) FindAgain(slot, current);
+  if (moved) {
+    j.others_wrote = true;
+    FindAgain(slot, current);
+  }
   return rc::kOk;
 }
 
