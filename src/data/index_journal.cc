@@ -14,12 +14,16 @@ namespace {
 
 constexpr unsigned char kMagic[4] = {'V', 'I', 'J', '1'};
 constexpr std::uint64_t kFirstView = 1u << 16;
+// Bytes of zeros a note that lengthens the journal writes after itself.
+constexpr std::size_t kZerosAhead = 4096;
 
 // Makes the view cover [0, end) when the file holds it.
 bool ViewCovers(IndexJournal& journal, std::uint64_t end) {
   if (journal.view && end <= journal.view_valid) return true;
   std::uint64_t size = 0;
-  if (journal.file->Size(&size) != perr::kOk || end > size) return false;
+  if (journal.file->Size(&size) != perr::kOk) return false;
+  if (size > journal.known_size) journal.known_size = size;
+  if (end > size) return false;
   if (!journal.view || size > journal.view->size()) {
     journal.view.reset();
     journal.view_valid = 0;
@@ -46,6 +50,7 @@ bool ReadBytes(IndexJournal& journal, std::uint64_t pos, void* buf, std::size_t 
 
 // After a write of [pos, pos + n): the file holds that much at least.
 void Wrote(IndexJournal& journal, std::uint64_t pos, std::size_t n) {
+  if (pos + n > journal.known_size) journal.known_size = pos + n;
   if (journal.view && pos + n > journal.view_valid && pos + n <= journal.view->size())
     journal.view_valid = pos + n;
 }
@@ -163,12 +168,12 @@ bool JournalUnchanged(IndexJournal& journal, std::uint32_t generation, std::uint
 }
 
 Code NoteJournalEntry(IndexJournal& journal, std::uint32_t slot, std::uint32_t r) {
-  unsigned char bytes[8];
+  unsigned char bytes[8 + kZerosAhead] = {};
   WriteLe32(bytes, r + 1);
-  WriteLe32(bytes + 4, 0);
-  return WriteBytes(journal, kJournalHeaderBytes + 4ull * slot, bytes, sizeof bytes)
-             ? rc::kOk
-             : rc::kDiskWriteError;
+  const std::uint64_t pos = kJournalHeaderBytes + 4ull * slot;
+  // Writing within the file costs the system less than making it longer.
+  const std::size_t n = pos + 8 <= journal.known_size ? 8 : sizeof bytes;
+  return WriteBytes(journal, pos, bytes, n) ? rc::kOk : rc::kDiskWriteError;
 }
 
 Code ClearJournalEntry(IndexJournal& journal, std::uint32_t slot) {

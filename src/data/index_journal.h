@@ -59,6 +59,8 @@ struct IndexJournal {
   // how many bytes the file held when last asked.
   std::unique_ptr<FileMapping> view;
   std::uint64_t view_valid = 0;
+  // The file holds at least this many bytes (journals never shrink).
+  std::uint64_t known_size = 0;
   bool open() const { return file != nullptr; }
 };
 
@@ -85,7 +87,10 @@ void CloseJournal(IndexJournal* journal);
 // from the view without a system call where it covers them; false also
 // when that cannot be told.
 bool JournalUnchanged(IndexJournal& journal, std::uint32_t generation, std::uint32_t slot);
-// Writes record r into slot `slot` and empties the slot after it.  0 or 137.
+// Writes record r into slot `slot` and empties the slot after it; a note
+// that makes the file longer also writes zeros ahead (slots past the
+// first empty one mean nothing), so that the next notes write within the
+// file.  0 or 137.
 [[nodiscard]] Code NoteJournalEntry(IndexJournal& journal, std::uint32_t slot, std::uint32_t r);
 // Empties slot `slot` (a note taken back).
 [[nodiscard]] Code ClearJournalEntry(IndexJournal& journal, std::uint32_t slot);
