@@ -55,6 +55,10 @@ struct IndexJournal {
   // A read running without the lock, to be checked afterwards
   // (data/shared_index.h).
   bool optimistic = false;
+  // The last read without the lock stood (the journal was quiet after
+  // it): the next one runs without looking first, as its look afterwards
+  // decides alone.
+  bool last_read_stood = false;
   // A view of the journal's first bytes (null: reads go to the file), and
   // how many bytes the file held when last asked.
   std::unique_ptr<FileMapping> view;
