@@ -39,6 +39,41 @@ void ClearHeads(FileIndex* index) {
   index->rotated = false;
 }
 
+// Moves the entries at offsets [from, to) of the ring `base` starting at
+// `head` one place up, to [from + 1, to + 1), in runs that do not wrap.
+void ShiftUp(std::uint32_t* base, std::uint32_t head, std::uint32_t from, std::uint32_t to) {
+  std::uint32_t x = to;
+  while (x > from) {
+    const std::uint32_t last = (head + x - 1) & kPageMask;  // of the entries left to move
+    if (last == kPageMask) {  // it goes round to slot 0
+      base[0] = base[kPageMask];
+      --x;
+      continue;
+    }
+    const std::uint32_t run = x - from < last + 1 ? x - from : last + 1;
+    std::memmove(base + last + 2 - run, base + last + 1 - run, run * sizeof *base);
+    x -= run;
+  }
+}
+
+// Moves the entries at offsets [from, to) one place down, to [from - 1,
+// to - 1).
+void ShiftDown(std::uint32_t* base, std::uint32_t head, std::uint32_t from, std::uint32_t to) {
+  std::uint32_t x = from;
+  while (x < to) {
+    const std::uint32_t first = (head + x) & kPageMask;
+    if (first == 0) {  // it goes round to the last slot
+      base[kPageMask] = base[0];
+      ++x;
+      continue;
+    }
+    const std::uint32_t room = kIndexPageEntries - first;
+    const std::uint32_t run = to - x < room ? to - x : room;
+    std::memmove(base + first - 1, base + first, run * sizeof *base);
+    x += run;
+  }
+}
+
 // A page ring `base` starting at `head` holds `count` entries (< a page);
 // `value` goes in at offset `at` (<= count).  The shorter side moves.
 void RingInsert(std::uint32_t* base, std::uint32_t* head, std::uint32_t count, std::uint32_t at,
@@ -46,11 +81,10 @@ void RingInsert(std::uint32_t* base, std::uint32_t* head, std::uint32_t count, s
   std::uint32_t h = *head;
   if (at < count - at) {
     h = (h + kPageMask) & kPageMask;
-    for (std::uint32_t x = 0; x < at; ++x) base[(h + x) & kPageMask] = base[(h + x + 1) & kPageMask];
+    ShiftDown(base, h, 1, at + 1);
     *head = h;
   } else {
-    for (std::uint32_t x = count; x > at; --x)
-      base[(h + x) & kPageMask] = base[(h + x - 1) & kPageMask];
+    ShiftUp(base, h, at, count);
   }
   base[(h + at) & kPageMask] = value;
 }
@@ -59,11 +93,10 @@ void RingInsert(std::uint32_t* base, std::uint32_t* head, std::uint32_t count, s
 void RingRemove(std::uint32_t* base, std::uint32_t* head, std::uint32_t count, std::uint32_t at) {
   std::uint32_t h = *head;
   if (at < count - 1 - at) {
-    for (std::uint32_t x = at; x > 0; --x) base[(h + x) & kPageMask] = base[(h + x - 1) & kPageMask];
+    ShiftUp(base, h, 0, at);
     *head = (h + 1) & kPageMask;
   } else {
-    for (std::uint32_t x = at; x + 1 < count; ++x)
-      base[(h + x) & kPageMask] = base[(h + x + 1) & kPageMask];
+    ShiftDown(base, h, at + 1, count);
   }
 }
 

@@ -37,7 +37,7 @@ class Runtime;
 
 inline constexpr std::uint32_t kJournalHeaderBytes = 16;
 // A journal with this many entries is folded into the index file.
-inline constexpr std::uint32_t kJournalFoldAt = 4096;
+inline constexpr std::uint32_t kJournalFoldAt = 16384;
 
 // One program's view of a journal.
 struct IndexJournal {
