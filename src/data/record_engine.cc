@@ -74,19 +74,32 @@ Code MakeRoom(Runtime& rt, const OpenFile& of, bool keys) {
                    keys ? index.free_room : RoomAfter(index.free_room, index.f));
 }
 
-// A 64-bit hash of a record image, eight bytes at a step (every read by
-// navigation takes one, so it must cost little).
+// A 64-bit hash of a record image (every read by navigation takes one, so
+// it must cost little): four independent lanes of eight bytes, combined
+// at the end.
 std::uint64_t RecordHash(const char* p, std::uint16_t n) {
-  std::uint64_t h = 14695981039346656037ull ^ n;
+  constexpr std::uint64_t kMul = 0x9E3779B97F4A7C15ull;
+  std::uint64_t lane[4] = {14695981039346656037ull ^ n, 0x243F6A8885A308D3ull,
+                           0x13198A2E03707344ull, 0xA4093822299F31D0ull};
   std::uint16_t i = 0;
+  for (; i + 32 <= n; i += 32) {
+    for (int l = 0; l < 4; ++l) {
+      std::uint64_t w;
+      std::memcpy(&w, p + i + 8 * l, 8);
+      lane[l] = (lane[l] ^ w) * kMul;
+      lane[l] ^= lane[l] >> 29;
+    }
+  }
+  std::uint64_t h = lane[0];
+  for (int l = 1; l < 4; ++l) h = (h ^ lane[l]) * kMul;
   for (; i + 8 <= n; i += 8) {
     std::uint64_t w;
     std::memcpy(&w, p + i, 8);
-    h = (h ^ w) * 0x9E3779B97F4A7C15ull;
+    h = (h ^ w) * kMul;
     h ^= h >> 29;
   }
   for (; i < n; ++i) h = (h ^ static_cast<unsigned char>(p[i])) * 1099511628211ull;
-  return h;
+  return h ^ (h >> 31);
 }
 
 void Seen(const OpenFile& of, std::uint32_t r, const char* image) {
@@ -107,13 +120,7 @@ bool ChangedElsewhere(Runtime& rt, const OpenFile& of, std::uint32_t r, const ch
 
 // Both halves from one record image.
 Code LoadBoth(Runtime& rt, const OpenFile& of, const char* image) {
-  ResultMark mark(rt.results());
-  TextValue both = rt.results().PushBytes(static_cast<std::uint16_t>(2u * of.length), 255);
-  if (both.missing()) return mark.Release(both.code());
-  char* p = rt.results().TopData();
-  std::memcpy(p, image, of.length);
-  std::memcpy(p + of.length, image, of.length);
-  return mark.Release(SetRecord(rt, of.f, half::kBoth, both));
+  return SetRecord(rt, of.f, half::kBoth, TextValue(image, of.length));
 }
 
 Code ReadInto(Runtime& rt, const OpenFile& of, std::uint32_t r, int into) {
