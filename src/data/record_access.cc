@@ -124,11 +124,11 @@ Code LocateEntry(Runtime& rt, const OpenFile& of, std::uint16_t k, std::uint32_t
 // Where a record with key value `value` goes in key list k: after the last
 // equal entry.
 Code PlaceFor(Runtime& rt, const OpenFile& of, std::uint16_t k, std::uint32_t count,
-              const KeyDescriptor& key, TextValue value, std::uint32_t* place) {
+              const KeyDescriptor& key, TextValue value, std::uint32_t* place, bool* repeated) {
   ResultMark mark(rt.results());
   KeyProbe probe(rt, of, key, value);
   if (!probe.usable()) return mark.Release(rc::kOutOfMemory);
-  return mark.Release(probe.Bound(of.index(), k, count, true, place));
+  return mark.Release(probe.Bound(of.index(), k, count, true, place, repeated));
 }
 
 // The key value of `record` for key k, as a temporary.

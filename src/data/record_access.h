@@ -65,20 +65,25 @@ class KeyProbe {
   // The first place among the first `count` entries of key list k whose
   // key is not below the text (upper = false), or is above it (upper =
   // true).
+  // With `equal_before`, also whether the entry before the place (the
+  // last one the bisection found not above the text) equals the text.
   Code Bound(const FileIndex& index, std::uint16_t k, std::uint32_t count, bool upper,
-             std::uint32_t* place) {
+             std::uint32_t* place, bool* equal_before = nullptr) {
     std::uint32_t low = 0, high = count;
+    bool equal = false;
     while (low < high) {
       std::uint32_t middle = low + (high - low) / 2;
       int cmp = 0;
       if (Code c = Compare(index.entry(k, middle), &cmp)) return c;
       if (cmp > 0 || (upper && cmp == 0)) {
         low = middle + 1;
+        equal = cmp == 0;  // about entry low - 1
       } else {
         high = middle;
       }
     }
     *place = low;
+    if (equal_before) *equal_before = low > 0 && equal;
     return rc::kOk;
   }
 
@@ -97,9 +102,11 @@ class KeyProbe {
                                std::uint32_t count, const KeyDescriptor& key, TextValue value,
                                std::uint32_t r, std::uint32_t* place);
 // Where a record with key value `value` goes in key list k: after the last
-// equal entry.
+// equal entry; with `repeated`, also whether there is an equal entry (the
+// one before the place).
 [[nodiscard]] Code PlaceFor(Runtime& rt, const OpenFile& of, std::uint16_t k, std::uint32_t count,
-                            const KeyDescriptor& key, TextValue value, std::uint32_t* place);
+                            const KeyDescriptor& key, TextValue value, std::uint32_t* place,
+                            bool* repeated = nullptr);
 // The key value of `record` for key k, as a temporary.
 TextValue KeyOf(Runtime& rt, const KeyDescriptor& key, TextValue record);
 

@@ -470,6 +470,8 @@ Code InsertRecord(Runtime& rt, std::uint16_t f) {
   if (keys > 0x100) return mark.Release(rc::kDataOutBound);
   std::uint16_t done = 0;
   const bool was_changed = index.changed;
+  const std::uint16_t current = of.control().current_key;
+  bool repeated = false;  // an equal key stands before the new record in the current key
   Code c = rc::kOk;
   for (std::uint16_t k = 1; k <= keys; ++k) {
     KeyDescriptor key;
@@ -479,7 +481,9 @@ Code InsertRecord(Runtime& rt, std::uint16_t f) {
     }
     std::uint16_t m = rt.results().TakeMark();
     TextValue value = KeyOf(rt, key, record);
-    c = value.missing() ? value.code() : PlaceFor(rt, of, k, index.n, key, value, &places[k - 1]);
+    c = value.missing() ? value.code()
+                        : PlaceFor(rt, of, k, index.n, key, value, &places[k - 1],
+                                   k == current ? &repeated : nullptr);
     rt.results().ReleaseTo(m);
     if (c) break;
     InsertEntry(&index, k, index.n, places[k - 1], r);
@@ -499,23 +503,11 @@ Code InsertRecord(Runtime& rt, std::uint16_t f) {
   CommitChange(of.slot);
 
   std::uint16_t status = recstat::kPositioned;
-  std::uint16_t current = of.control().current_key;
   if (KeyValid(of, current)) {
-    std::uint32_t at = places[current - 1];
-    index.position = at;
-    if (LineField(rt, of.f) == kNoField && at > 0) {
-      // Another record with the same key stands right before the new one.
-      KeyDescriptor key;
-      if (GetKey(rt, of.f, current, &key)) {
-        TextValue value = KeyOf(rt, key, record);
-        if (value.missing()) return mark.Release(value.code());
-        KeyProbe probe(rt, of, key, value);
-        int cmp = 1;
-        if (!probe.usable()) return mark.Release(rc::kOutOfMemory);
-        if (Code e = probe.Compare(index.entry(current, at - 1), &cmp)) return mark.Release(e);
-        if (cmp == 0) status = recstat::kRepeatedKey;
-      }
-    }
+    index.position = places[current - 1];
+    // Another record with the same key stands right before the new one
+    // (the bisection that placed it compared them).
+    if (LineField(rt, of.f) == kNoField && repeated) status = recstat::kRepeatedKey;
   }
   return mark.Release(status);
 }
