@@ -38,27 +38,38 @@ struct OpenFile {
 bool RecordsIn(Runtime& rt, const OpenFile& of, bool count_partial, std::uint32_t* records);
 
 // Compares a key text with the key values of records read from the data
-// file.  The scratch buffers are temporaries above the caller's mark.
+// file.  The scratch buffer is a temporary above the caller's mark.
 class KeyProbe {
  public:
   KeyProbe(Runtime& rt, const OpenFile& of, const KeyDescriptor& key, TextValue text)
       : rt_(rt), of_(of), key_(key), text_(text) {
     TextValue r = rt.results().PushBytes(of.length, ' ');
     record_ = r.present() ? rt.results().TopData() : nullptr;
-    TextValue k = rt.results().PushBytes(key.total_length(), ' ');
-    keybuf_ = k.present() ? rt.results().TopData() : nullptr;
   }
-  bool usable() const { return record_ && keybuf_; }
+  bool usable() const { return record_ != nullptr; }
 
   // *cmp: <0, 0 or >0 as the text is below, equal to (over its length) or
-  // above record r's key value.  0 or 136.
+  // above record r's key value (its segments one after the other, as
+  // CutKeyValue puts them).  0 or 136.
   Code Compare(std::uint32_t r, int* cmp) {
     if (Code c = ReadRaw(rt_, of_, r, record_)) return c;
-    std::uint16_t n = CutKeyValue(key_, TextValue(record_, of_.length), keybuf_);
-    std::uint16_t common = text_.size() < n ? text_.size() : n;
-    int d = common ? std::memcmp(text_.data(), keybuf_, common) : 0;
-    if (d == 0 && text_.size() > n) d = 1;  // the key value is shorter than the text
-    *cmp = d;
+    const char* text = text_.data();
+    std::uint16_t left = text_.size();
+    for (std::uint16_t s = 0; s < key_.segment_count && left > 0; ++s) {
+      std::uint32_t start = key_.segment[s].start;
+      std::uint32_t end = start + key_.segment[s].length;
+      if (end > of_.length) end = of_.length;
+      if (start >= end) continue;
+      std::uint16_t n = static_cast<std::uint16_t>(end - start);
+      if (n > left) n = left;
+      if (int d = std::memcmp(text, record_ + start, n)) {
+        *cmp = d;
+        return rc::kOk;
+      }
+      text += n;
+      left = static_cast<std::uint16_t>(left - n);
+    }
+    *cmp = left > 0 ? 1 : 0;  // the key value is shorter than the text
     return rc::kOk;
   }
 
@@ -93,7 +104,6 @@ class KeyProbe {
   const KeyDescriptor& key_;
   TextValue text_;
   char* record_ = nullptr;
-  char* keybuf_ = nullptr;
 };
 
 // Finds record r in key list k (of `count` entries) whose key value, as it
