@@ -168,12 +168,19 @@ bool JournalUnchanged(IndexJournal& journal, std::uint32_t generation, std::uint
 }
 
 Code NoteJournalEntry(IndexJournal& journal, std::uint32_t slot, std::uint32_t r) {
-  unsigned char bytes[8 + kZerosAhead] = {};
-  WriteLe32(bytes, r + 1);
   const std::uint64_t pos = kJournalHeaderBytes + 4ull * slot;
-  // Writing within the file costs the system less than making it longer.
-  const std::size_t n = pos + 8 <= journal.known_size ? 8 : sizeof bytes;
-  return WriteBytes(journal, pos, bytes, n) ? rc::kOk : rc::kDiskWriteError;
+  bool ok;
+  if (pos + 8 <= journal.known_size) {
+    unsigned char bytes[8] = {};
+    WriteLe32(bytes, r + 1);
+    ok = WriteBytes(journal, pos, bytes, sizeof bytes);
+  } else {
+    // Writing within the file costs the system less than making it longer.
+    unsigned char bytes[8 + kZerosAhead] = {};
+    WriteLe32(bytes, r + 1);
+    ok = WriteBytes(journal, pos, bytes, sizeof bytes);
+  }
+  return ok ? rc::kOk : rc::kDiskWriteError;
 }
 
 Code ClearJournalEntry(IndexJournal& journal, std::uint32_t slot) {
