@@ -167,20 +167,25 @@ bool JournalUnchanged(IndexJournal& journal, std::uint32_t generation, std::uint
   return known && ReadLe32(header + 4) == generation && ReadLe32(word) == 0;
 }
 
-Code NoteJournalEntry(IndexJournal& journal, std::uint32_t slot, std::uint32_t r) {
+Code NoteJournalEntry(IndexJournal& journal, std::uint32_t slot, std::uint32_t r,
+                      std::uint32_t count) {
+  constexpr std::uint32_t kMostAtOnce = 256;
+  if (count == 0 || count > kMostAtOnce) return rc::kDiskWriteError;
   const std::uint64_t pos = kJournalHeaderBytes + 4ull * slot;
-  bool ok;
-  if (pos + 8 <= journal.known_size) {
-    unsigned char bytes[8] = {};
-    WriteLe32(bytes, r + 1);
-    ok = WriteBytes(journal, pos, bytes, sizeof bytes);
-  } else {
-    // Writing within the file costs the system less than making it longer.
-    unsigned char bytes[8 + kZerosAhead] = {};
-    WriteLe32(bytes, r + 1);
-    ok = WriteBytes(journal, pos, bytes, sizeof bytes);
+  const std::size_t n = 4u * (count + 1);
+  // Writing within the file costs the system less than making it longer.
+  const bool within = pos + n <= journal.known_size;
+  unsigned char small[4 * (kMostAtOnce + 1)];
+  std::vector<unsigned char> large;
+  unsigned char* bytes = small;
+  if (!within) {
+    large.assign(n + kZerosAhead, 0);
+    bytes = large.data();
   }
-  return ok ? rc::kOk : rc::kDiskWriteError;
+  for (std::uint32_t i = 0; i < count; ++i) WriteLe32(bytes + 4 * i, r + i + 1);
+  WriteLe32(bytes + 4 * count, 0);
+  return WriteBytes(journal, pos, bytes, within ? n : large.size()) ? rc::kOk
+                                                                    : rc::kDiskWriteError;
 }
 
 Code ClearJournalEntry(IndexJournal& journal, std::uint32_t slot) {

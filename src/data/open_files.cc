@@ -353,6 +353,7 @@ Code CommitDataFile(Runtime& rt, std::uint16_t f, Code code) {
       // What the index file lacks (a read-only open cannot fold) is
       // replayed again at the next operation.
       slot->journal.applied = 0;
+      slot->journal.pending.clear();
     }
   }
   return code ? code : c;

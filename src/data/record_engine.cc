@@ -462,7 +462,8 @@ Code InsertRecord(Runtime& rt, std::uint16_t f) {
     // partial last record).
     r = data_size / of.length + (data_size % of.length ? 1 : 0);
   }
-  if (Code c = NoteChange(rt, of.slot, r)) return mark.Release(c);
+  if (Code c = reused ? NoteChange(rt, of.slot, r) : NoteNewRecord(rt, of.slot, r))
+    return mark.Release(c);
 
   // Enter the record in every key's list; on a failure take it out again.
   std::uint32_t places[0x100];

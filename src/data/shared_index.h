@@ -90,6 +90,12 @@ auto ReadWithoutLock(Runtime& rt, OpenFiles::Slot* slot, Body body) {
 // (recorded under DataFile); and CancelChange takes the note back when the
 // record could not be written after all.
 [[nodiscard]] Code NoteChange(Runtime& rt, OpenFiles::Slot* slot, std::uint32_t r);
+// NoteChange for a new record at the end of the data file.  A program
+// holding the file exclusively notes kNotedAhead numbers after it in the
+// same write, and its next new records then need no note of their own
+// (0 or 137 as NoteChange).
+inline constexpr std::uint32_t kNotedAhead = 63;
+[[nodiscard]] Code NoteNewRecord(Runtime& rt, OpenFiles::Slot* slot, std::uint32_t r);
 void CommitChange(OpenFiles::Slot* slot);
 void CancelChange(OpenFiles::Slot* slot);
 
