@@ -74,28 +74,28 @@ Code Refresh(Runtime& rt, std::uint16_t f, OpenFiles::Slot* slot) {
     j.ahead_next = j.ahead_end = 0;  // noted in a generation that is gone
     moved = true;
   }
-  std::vector<std::uint32_t> records;
-  if (ReadJournalEntries(j, j.applied, &records) != rc::kOk) return rc::kDiskReadError;
-  j.applied += static_cast<std::uint32_t>(records.size());
-  if (!j.pending.empty()) {
+  std::vector<std::uint32_t> fresh;
+  if (ReadJournalEntries(j, j.applied, &fresh) != rc::kOk) return rc::kDiskReadError;
+  if (!fresh.empty() || !j.pending.empty()) {
     // Those still pending first (a record noted again is replayed once).
-    records.insert(records.begin(), j.pending.begin(), j.pending.end());
-    j.pending.clear();
-  }
-  if (!records.empty()) {
+    std::vector<std::uint32_t> records = j.pending;
+    records.insert(records.end(), fresh.begin(), fresh.end());
     // Records beyond the data file are not written yet: they wait.
     std::uint32_t size = 0;
     std::uint16_t length = RecordLength(rt, f);
     if (!DataStreamSize(rt, slot->control.data_stream, &size) || length == 0)
       return rc::kDiskReadError;
     const std::uint32_t whole = size / length;
-    std::vector<std::uint32_t> now;
-    for (std::uint32_t r : records) (r < whole ? now : j.pending).push_back(r);
+    std::vector<std::uint32_t> now, still;
+    for (std::uint32_t r : records) (r < whole ? now : still).push_back(r);
+    // A replay that fails leaves the entries to be looked at again.
     if (!now.empty()) {
       if (Code c = ReplayRecords(rt, f, now.data(), static_cast<std::uint32_t>(now.size())))
         return c;
       moved = true;
     }
+    j.pending.swap(still);
+    j.applied += static_cast<std::uint32_t>(fresh.size());
   }
   if (moved) {
     j.others_wrote = true;
