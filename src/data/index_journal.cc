@@ -155,8 +155,21 @@ bool JournalUnchanged(IndexJournal& journal, std::uint32_t generation, std::uint
   const std::uint64_t end = kJournalHeaderBytes + 4ull * (slot + 1);
   if (!ViewCovers(journal, end)) return false;
   std::atomic_thread_fence(std::memory_order_acquire);
+  // The header and the slot, in one copy when the slot is near (a journal
+  // folded not long ago).
+  unsigned char first[64];
   unsigned char header[kJournalHeaderBytes], word[4];
-  if (!journal.view->Copy(0, header, sizeof header) || !journal.view->Copy(end - 4, word, 4)) {
+  bool copied;
+  if (end <= sizeof first) {
+    copied = journal.view->Copy(0, first, static_cast<std::size_t>(end));
+    if (copied) {
+      std::memcpy(header, first, sizeof header);
+      std::memcpy(word, first + end - 4, sizeof word);
+    }
+  } else {
+    copied = journal.view->Copy(0, header, sizeof header) && journal.view->Copy(end - 4, word, 4);
+  }
+  if (!copied) {
     journal.view_valid = 0;
     return false;
   }
