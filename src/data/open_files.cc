@@ -45,7 +45,7 @@ void ForgetOpen(OpenFiles::Slot* slot) {
   slot->temporary = false;
   slot->data_name_len = slot->index_name_len = 0;
   slot->seen_record = slot->lost_record = kNoRecord;
-  slot->seen_hash = 0;
+  slot->seen_image.clear();
   slot->data_view.reset();
   slot->data_view_valid = 0;
   slot->data_size_seen = 0;

@@ -74,37 +74,9 @@ Code MakeRoom(Runtime& rt, const OpenFile& of, bool keys) {
                    keys ? index.free_room : RoomAfter(index.free_room, index.f));
 }
 
-// A 64-bit hash of a record image (every read by navigation takes one, so
-// it must cost little): four independent lanes of eight bytes, combined
-// at the end.
-std::uint64_t RecordHash(const char* p, std::uint16_t n) {
-  constexpr std::uint64_t kMul = 0x9E3779B97F4A7C15ull;
-  std::uint64_t lane[4] = {14695981039346656037ull ^ n, 0x243F6A8885A308D3ull,
-                           0x13198A2E03707344ull, 0xA4093822299F31D0ull};
-  std::uint16_t i = 0;
-  for (; i + 32 <= n; i += 32) {
-    for (int l = 0; l < 4; ++l) {
-      std::uint64_t w;
-      std::memcpy(&w, p + i + 8 * l, 8);
-      lane[l] = (lane[l] ^ w) * kMul;
-      lane[l] ^= lane[l] >> 29;
-    }
-  }
-  std::uint64_t h = lane[0];
-  for (int l = 1; l < 4; ++l) h = (h ^ lane[l]) * kMul;
-  for (; i + 8 <= n; i += 8) {
-    std::uint64_t w;
-    std::memcpy(&w, p + i, 8);
-    h = (h ^ w) * kMul;
-    h ^= h >> 29;
-  }
-  for (; i < n; ++i) h = (h ^ static_cast<unsigned char>(p[i])) * 1099511628211ull;
-  return h ^ (h >> 31);
-}
-
 void Seen(const OpenFile& of, std::uint32_t r, const char* image) {
   of.slot->seen_record = r;
-  of.slot->seen_hash = RecordHash(image, of.length);
+  of.slot->seen_image.assign(image, image + of.length);
 }
 
 // True when record r as it stands in the data file (`disk`) is neither the
@@ -115,7 +87,9 @@ bool ChangedElsewhere(Runtime& rt, const OpenFile& of, std::uint32_t r, const ch
   if (!of.slot->journal.open()) return false;
   TextValue saved = RecordView(rt, of.f, half::kSaved);
   if (saved.size() == of.length && std::memcmp(saved.data(), disk, of.length) == 0) return false;
-  return !(of.slot->seen_record == r && of.slot->seen_hash == RecordHash(disk, of.length));
+  const std::vector<char>& seen = of.slot->seen_image;
+  return !(of.slot->seen_record == r && seen.size() == of.length &&
+           std::memcmp(seen.data(), disk, of.length) == 0);
 }
 
 // Both halves from one record image.
