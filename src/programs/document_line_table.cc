@@ -16,6 +16,7 @@
 #include "screen/option_keywords.h"
 #include "screen/screen_record.h"
 #include "programs/document_keywords.h"
+#include "programs/document_store.h"
 
 namespace vendalo {
 
@@ -142,7 +143,17 @@ Code CreateLineTableFromScreen(Runtime& rt, std::uint16_t screen, std::uint16_t*
 Code FreeLineTable(Runtime& rt, std::uint16_t table) {
   LineTable t;
   if (!Load(rt, table, &t)) return rc::kInternalError;
+  // The document goes: what a failed write of it left in the files goes
+  // first, when it can (the steps are dropped with the table otherwise).
+  if (t.pending) {
+    (void)TakeBackPendingWrite(rt, table);
+    if (!Load(rt, table, &t)) return rc::kInternalError;
+  }
   Code c = rt.blocks().Free(kLineBlockOwner, t.lines);
+  if (t.pending) {
+    Code p = rt.blocks().Free(kLineBlockOwner, t.pending);
+    if (!c) c = p;
+  }
   Code r = rt.store<TypedArrays>().RemoveRecord(tarray::kPrograms, table);
   return c ? c : r;
 }
@@ -315,6 +326,29 @@ Code ClearLines(Runtime& rt, std::uint16_t table) {
   t.current_line = 0;
   t.changed = 0;
   return Store(rt, table, t);
+}
+
+Code SetPendingUndo(Runtime& rt, std::uint16_t table, const void* bytes, std::uint32_t size) {
+  LineTable t;
+  if (!Load(rt, table, &t)) return rc::kInternalError;
+  unsigned char* block = nullptr;
+  if (size) {
+    if (!bytes) return rc::kDataOutBound;
+    block = static_cast<unsigned char*>(rt.blocks().Allocate(kLineBlockOwner, size, 255));
+    if (!block) return rc::kOutOfMemory;
+    std::memcpy(block, bytes, size);
+  }
+  if (t.pending) (void)rt.blocks().Free(kLineBlockOwner, t.pending);
+  t.pending = block;
+  t.pending_size = size;
+  return Store(rt, table, t);
+}
+
+const unsigned char* PendingUndo(Runtime& rt, std::uint16_t table, std::uint32_t* size) {
+  LineTable t;
+  const bool has = Load(rt, table, &t) && t.pending;
+  if (size) *size = has ? t.pending_size : 0;
+  return has ? t.pending : nullptr;
 }
 
 TextValue LineStatusText(Runtime& rt, std::uint16_t table, std::uint16_t room) {

@@ -71,6 +71,10 @@ struct LineTable {
   // The lines file (dictionary number; 0: none), the file the lines are
   // read from and written to.
   std::uint8_t file = 0;
+  // The steps of a write of this document that could not be taken back
+  // (document_store.h): a block of owner 20, or null.
+  unsigned char* pending = nullptr;
+  std::uint32_t pending_size = 0;
 };
 
 // What a column is made from.
@@ -104,8 +108,10 @@ std::uint16_t MaxLinesOf(std::int32_t maxlin);
 // or has no fields (or more than kMaxLineColumns).
 [[nodiscard]] Code CreateLineTableFromScreen(Runtime& rt, std::uint16_t screen,
                                              std::uint16_t* table);
-// Frees the table's block and its record.  0; 141 when no table has that
-// index.
+// Frees the table's blocks and its record.  Steps of a failed write of the
+// document that are still pending are taken back first when they can be
+// (TakeBackPendingWrite, document_store.h); when they cannot, they are
+// dropped with the table.  0; 141 when no table has that index.
 [[nodiscard]] Code FreeLineTable(Runtime& rt, std::uint16_t table);
 // Whether a table has that index.
 bool LineTableExists(Runtime& rt, std::uint16_t table);
@@ -167,6 +173,16 @@ bool IsLineBlank(Runtime& rt, std::uint16_t table, std::uint16_t line);
 // Empties the table: no lines in use, current line 0, changed flags
 // cleared (a new document).  141 for no table.
 [[nodiscard]] Code ClearLines(Runtime& rt, std::uint16_t table);
+
+// The steps of a document write that could not be taken back, kept with
+// the table until the next write of the document takes them back (see
+// WriteDocument): `size` bytes (0: none, which frees them).  0; 141 for no
+// table; 145 when the block cannot be had (the old steps are kept then).
+[[nodiscard]] Code SetPendingUndo(Runtime& rt, std::uint16_t table, const void* bytes,
+                                  std::uint32_t size);
+// Where they are (null and 0 when none); valid until they are set again or
+// the table is freed.
+const unsigned char* PendingUndo(Runtime& rt, std::uint16_t table, std::uint32_t* size);
 
 // The status text of the phase window's control 1480: " %s / %s" with the
 // current line and the lines in use as decimal numbers (" 3 / 7"); when

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/result_stack.h"
 #include "core/runtime.h"
@@ -218,6 +220,29 @@ Code WriteLines(Runtime& rt, DocumentWriteLog& log, std::uint16_t table, const L
   return rc::kOk;
 }
 
+// The record buffers (both halves) of every open file, kept while a
+// rollback reads and writes records, so that the caller's records (the
+// header the user typed) are what they were.
+class BufferKeeper {
+ public:
+  explicit BufferKeeper(Runtime& rt) : rt_(rt) {
+    const std::uint16_t files = FileCount(rt);
+    for (std::uint16_t f = 1; f <= files; ++f) {
+      if (!IsFileOpen(rt, f)) continue;
+      TextValue both = RecordView(rt, f, half::kBoth);
+      if (both.present()) kept_.push_back({f, both.str()});
+    }
+  }
+  void Restore() {
+    for (const auto& [f, both] : kept_)
+      (void)SetRecord(rt_, f, half::kBoth, TextValue::Of(both));
+  }
+
+ private:
+  Runtime& rt_;
+  std::vector<std::pair<std::uint16_t, std::string>> kept_;
+};
+
 }  // namespace
 
 TextValue DocumentKey(Runtime& rt, std::uint16_t header_file) {
@@ -291,7 +316,8 @@ Code ReadDocumentLines(Runtime& rt, std::uint16_t table, TextValue key, TextValu
                                   : t.current_line;
   if (start > t.max_lines) return rc::kDataOutBound;
   const std::uint32_t room = static_cast<std::uint32_t>(t.max_lines) - start + 1;
-  Code result = Find(rt, lf, 1, TextValue::Of(k), 0);
+  // An empty key would match every line of every document: it reads none.
+  Code result = k.empty() ? recstat::kEndOfFile : Find(rt, lf, 1, TextValue::Of(k), 0);
   std::uint32_t read = 0;
   while (!IsError(result) && result == recstat::kPositioned && KeyBegins(rt, lf, k) &&
          read < room) {
@@ -353,6 +379,25 @@ Code ApplyOverLines(Runtime& rt, std::uint16_t table, TextValue key, const FitFo
   return mark.Release(result ? result : back);
 }
 
+Code TakeBackPendingWrite(Runtime& rt, std::uint16_t table) {
+  if (!LineTableExists(rt, table)) return rc::kInternalError;
+  std::uint32_t size = 0;
+  const unsigned char* pending = PendingUndo(rt, table, &size);
+  if (!pending) return rc::kOk;
+  DocumentWriteLog log(rt);
+  BufferKeeper buffers(rt);
+  if (log.Restore(pending, size)) {
+    Code c = log.Rollback();
+    buffers.Restore();
+    if (IsError(c)) {
+      const std::string rest = log.Serialize();
+      (void)SetPendingUndo(rt, table, rest.data(), static_cast<std::uint32_t>(rest.size()));
+      return c;
+    }
+  }
+  return SetPendingUndo(rt, table, nullptr, 0);
+}
+
 Code WriteDocument(Runtime& rt, std::uint16_t header_file, std::uint16_t table, TextValue key,
                    const DocumentKeywords& kw) {
   LineTable t;
@@ -361,6 +406,10 @@ Code WriteDocument(Runtime& rt, std::uint16_t header_file, std::uint16_t table, 
   const std::uint16_t hf = FileOrCurrent(rt, header_file);
   if (!FileControl(rt, hf) || !FileControl(rt, t.file)) return rc::kDataOutBound;
   const std::string k = key.str();
+  // An empty key would take every document's lines for this one's.
+  if (k.empty()) return rc::kBadInputData;
+  // What a failed write could not take back goes first.
+  if (Code c = TakeBackPendingWrite(rt, table)) return c;
   // 1
   if (Code c = TrimLines(rt, table)) return c;
   if (!ReadLineTable(rt, table, &t)) return rc::kInternalError;
@@ -368,6 +417,7 @@ Code WriteDocument(Runtime& rt, std::uint16_t header_file, std::uint16_t table, 
   ResultMark mark(rt.results());
   const std::uint16_t header_key = CurrentKey(rt, hf);
   const std::uint16_t lines_key = CurrentKey(rt, t.file);
+  BufferKeeper buffers(rt);
   DocumentWriteLog log(rt);
   Code result = rc::kOk;
   // 2
@@ -385,11 +435,9 @@ Code WriteDocument(Runtime& rt, std::uint16_t header_file, std::uint16_t table, 
     plan.blank_test = TextTrim(kw.write_cabs.blank_test).str();
     plan.blank_check = true;
     headers = true;
+    // Another file's header records start from its record buffer as the
+    // program left it; the expression fills them.
     if (plan.file == 0 || !FileControl(rt, plan.file)) result = rc::kDataOutBound;
-    if (!result && plan.file != hf) {
-      // The header image comes from the program's file.
-      result = SetRecord(rt, plan.file, half::kCurrent, RecordView(rt, hf, half::kCurrent));
-    }
   }
   if (!result && headers) result = WriteHeaders(rt, log, plan, kw.header_records);
   // 3
@@ -398,8 +446,14 @@ Code WriteDocument(Runtime& rt, std::uint16_t header_file, std::uint16_t table, 
     // Nothing of the document may stay: take back what was done.  The
     // original failure is what the caller hears; a rollback that cannot
     // finish leaves whole steps (a record and its updates) in place.
-    Code back = log.Rollback();
-    (void)back;
+    const Code back = log.Rollback();
+    buffers.Restore();
+    if (IsError(back)) {
+      // Kept with the document, so that the next write (or the program,
+      // before it lets the document go) takes them back.
+      const std::string rest = log.Serialize();
+      (void)SetPendingUndo(rt, table, rest.data(), static_cast<std::uint32_t>(rest.size()));
+    }
     (void)SetCurrentKey(rt, hf, header_key);
     (void)SetCurrentKey(rt, t.file, lines_key);
     // Another program's change is a refusal like a read-only file: the

@@ -52,7 +52,7 @@ TextValue DocumentKey(Runtime& rt, std::uint16_t header_file);
 // current line is put back and copied to _LNUM, the result (when below
 // 128) stored in _IER and the unsaved flag cleared.  The result: 0 or the
 // scan's end status (2 when the records ran out), or a code of 128 and up.
-// 141 for no table.
+// An empty key reads nothing (2).  141 for no table.
 [[nodiscard]] Code ReadDocumentLines(Runtime& rt, std::uint16_t table, TextValue key,
                                      TextValue read_lins);
 
@@ -70,6 +70,14 @@ TextValue DocumentKey(Runtime& rt, std::uint16_t header_file);
 [[nodiscard]] Code ApplyOverLines(Runtime& rt, std::uint16_t table, TextValue key,
                                   const FitForm& form);
 
+// Takes back the steps of an earlier write of this document that failed
+// and could not be taken back then (the disk stayed full, say); the table
+// keeps them until this succeeds.  WriteDocument does it first, and
+// FreeLineTable tries it before the table goes.  0 when
+// there were none or all are taken back; else the code of the step that
+// still cannot be (the steps stay).  141 for no table.
+[[nodiscard]] Code TakeBackPendingWrite(Runtime& rt, std::uint16_t table);
+
 // Writes the document, all or nothing:
 //  1. trailing blank lines are dropped (TrimLines);
 //  2. the header records: with kw.write_cab0 not empty, kw.header_records
@@ -79,9 +87,10 @@ TextValue DocumentKey(Runtime& rt, std::uint16_t header_file);
 //     over the record of the same key 1 (its relational updates taken back
 //     for the old record and applied for the new) or inserted (updates
 //     applied) when there is none; else, with WRITECABS$ given, the same
-//     with its file, expression and update selection, a record that its
-//     blank test finds blank (or whose key 1 is blank) not written; with
-//     neither, no header record is written;
+//     with its file (each record starting from that file's record buffer),
+//     expression and update selection, a record that its blank test finds
+//     blank (or whose key 1 is blank) not written; with neither, no header
+//     record is written;
 //  3. the lines: the document's old line records (key 1 beginning with
 //     `key`) are deleted, their updates taken back (the stock given back),
 //     then every line is written through the line writer: the key laid over
@@ -90,13 +99,17 @@ TextValue DocumentKey(Runtime& rt, std::uint16_t header_file);
 //     and its updates (WRITELINS$'s selection) applied;
 //  4. the header and lines files are committed; then the unsaved flag is
 //     cleared and kw.saved evaluated.
-// The result is 0 when the document is stored.  When a step of 2 or 3
-// fails, everything done so far is taken back (the header note) and the
-// step's code is returned: 128 and up, or 175 when another program changed
+// First the steps of an earlier failed write still pending are taken back
+// (TakeBackPendingWrite; when that fails its code is returned and nothing
+// is written).  The result is 0 when the document is stored.  When a step
+// of 2 or 3 fails, everything done so far is taken back (the header note;
+// what cannot be is kept with the table for the next write) and the step's
+// code is returned: 128 and up, or 175 when another program changed
 // a record of the document meanwhile (status 7).  The line table keeps its
 // lines (apart from the trim), so the user may try again.  A failing commit
 // or SAVED$ returns its code but takes nothing back: the records are
-// stored by then.  141 for no table; 168 for a file that is not declared.
+// stored by then.  141 for no table; 168 for a file that is not declared;
+// 163 for an empty key (which every line record begins with).
 // The header and lines files keep their current key.
 [[nodiscard]] Code WriteDocument(Runtime& rt, std::uint16_t header_file, std::uint16_t table,
                                  TextValue key, const DocumentKeywords& kw);

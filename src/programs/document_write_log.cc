@@ -162,18 +162,83 @@ Code DocumentWriteLog::TakeBack(const Step& s) {
 }
 
 Code DocumentWriteLog::Rollback() {
-  Code result = rc::kOk;
   while (!steps_.empty()) {
     ResultMark mark(rt_.results());
-    Code c = TakeBack(steps_.back());
-    if (IsError(c)) {
-      result = c;
-      break;
-    }
+    if (Code c = TakeBack(steps_.back()); IsError(c)) return c;
     steps_.pop_back();
   }
+  return rc::kOk;
+}
+
+namespace {
+
+void PutNumber(std::string& out, std::uint32_t v) {
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+}
+
+void PutText(std::string& out, const std::string& text) {
+  PutNumber(out, static_cast<std::uint32_t>(text.size()));
+  out += text;
+}
+
+struct Reader {
+  const unsigned char* p;
+  std::uint32_t left;
+  bool Number(std::uint32_t* v) {
+    if (left < 4) return false;
+    *v = static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+         static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+    p += 4;
+    left -= 4;
+    return true;
+  }
+  bool Text(std::string* text) {
+    std::uint32_t n = 0;
+    if (!Number(&n) || n > left) return false;
+    text->assign(reinterpret_cast<const char*>(p), n);
+    p += n;
+    left -= n;
+    return true;
+  }
+};
+
+constexpr std::uint32_t kLogMagic = 0x474F4C44;  // "DLOG"
+
+}  // namespace
+
+std::string DocumentWriteLog::Serialize() const {
+  std::string out;
+  PutNumber(out, kLogMagic);
+  PutNumber(out, static_cast<std::uint32_t>(steps_.size()));
+  for (const Step& s : steps_) {
+    PutNumber(out, static_cast<std::uint32_t>(s.kind) | static_cast<std::uint32_t>(s.file) << 8);
+    PutNumber(out, s.record);
+    PutText(out, s.before);
+    PutText(out, s.after);
+    PutText(out, s.part);
+  }
+  return out;
+}
+
+bool DocumentWriteLog::Restore(const unsigned char* bytes, std::uint32_t size) {
   steps_.clear();
-  return result;
+  Reader r{bytes, bytes ? size : 0};
+  std::uint32_t magic = 0, count = 0;
+  if (!r.Number(&magic) || magic != kLogMagic || !r.Number(&count)) return false;
+  std::vector<Step> steps;
+  for (std::uint32_t i = 0; i < count; ++i) {
+    std::uint32_t head = 0;
+    Step s{};
+    if (!r.Number(&head) || (head & 0xFF) > static_cast<std::uint32_t>(Kind::kUndone) ||
+        !r.Number(&s.record) || !r.Text(&s.before) || !r.Text(&s.after) || !r.Text(&s.part))
+      return false;
+    s.kind = static_cast<Kind>(head & 0xFF);
+    s.file = static_cast<std::uint16_t>(head >> 8);
+    steps.push_back(std::move(s));
+  }
+  if (r.left != 0) return false;
+  steps_ = std::move(steps);
+  return true;
 }
 
 }  // namespace vendalo

@@ -56,9 +56,14 @@ class DocumentWriteLog final {
   [[nodiscard]] Code Undo(std::uint16_t f, TextValue image, TextValue text);
 
   // Takes back every noted step, last first; stops at the first step that
-  // cannot be taken back and returns its code (0 when all were).  The log
-  // is empty afterwards either way.
+  // cannot be taken back and returns its code (0 when all were).  The steps
+  // not taken back (the failing one among them) stay in the log.
   [[nodiscard]] Code Rollback();
+  // The steps as bytes, for keeping them until a later Rollback, and read
+  // back; Restore replaces the log and is false (the log empty) for bytes
+  // that Serialize did not make.
+  std::string Serialize() const;
+  bool Restore(const unsigned char* bytes, std::uint32_t size);
   // Forgets the steps (the write succeeded).
   void Clear() { steps_.clear(); }
   std::size_t size() const { return steps_.size(); }

@@ -230,6 +230,26 @@ TEST_F(LineTableTest, TrimDropsTrailingBlankLinesAndTheCurrentLineFollows) {
   EXPECT_EQ(FreeLineTable(rt, table), 0);
 }
 
+TEST_F(LineTableTest, PendingUndoStepsLiveInOneBlockThatFreeingTheTableFrees) {
+  const std::uint16_t before = LiveBlocks(kLineBlockOwner);
+  const std::uint16_t table = Make();
+  std::uint32_t size = 7;
+  EXPECT_EQ(PendingUndo(rt, table, &size), nullptr);
+  EXPECT_EQ(size, 0u);
+  ASSERT_EQ(SetPendingUndo(rt, table, "steps", 5), 0);
+  ASSERT_EQ(SetPendingUndo(rt, table, "other steps", 11), 0);
+  EXPECT_EQ(LiveBlocks(kLineBlockOwner), before + 2);
+  const unsigned char* p = PendingUndo(rt, table, &size);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(std::string(reinterpret_cast<const char*>(p), size), "other steps");
+  ASSERT_EQ(SetPendingUndo(rt, table, nullptr, 0), 0);
+  EXPECT_EQ(LiveBlocks(kLineBlockOwner), before + 1);
+  ASSERT_EQ(SetPendingUndo(rt, table, "x", 1), 0);
+  EXPECT_EQ(SetPendingUndo(rt, kNoLineTable, "x", 1), rc::kInternalError);
+  EXPECT_EQ(FreeLineTable(rt, table), 0);
+  EXPECT_EQ(LiveBlocks(kLineBlockOwner), before);
+}
+
 TEST_F(LineTableTest, ModeComesFromModeText) {
   struct Case {
     const char* text;

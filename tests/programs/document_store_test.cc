@@ -31,6 +31,7 @@ namespace {
 constexpr std::uint16_t kItems = 1;
 constexpr std::uint16_t kOrders = 2;
 constexpr std::uint16_t kLines = 3;
+constexpr std::uint16_t kHeads = 4;  // header records numbered by N_LINE
 
 using Op = FaultyFileSystem::Op;
 
@@ -63,7 +64,9 @@ class DocumentStoreTest : public DataFilesTest {
                     FieldLine(6, 'A', "CUST"), FieldLine(9, 'N', "TOTAL"),
                     KeyLine(2, {{1, 6}}), FileLine("lines"), FieldLine(6, 'A', "ORDER"),
                     FieldLine(3, 'N', "N_LINE"), FieldLine(6, 'A', "ITEM"),
-                    FieldLine(5, 'N', "QTY"), FieldLine(7, 'N', "PRICE")},
+                    FieldLine(5, 'N', "QTY"), FieldLine(7, 'N', "PRICE"), FileLine("heads"),
+                    FieldLine(6, 'A', "ORDER"), FieldLine(3, 'N', "N_LINE"),
+                    FieldLine(4, 'A', "TEXT")},
                    &rel),
               0);
     Put("\\App\\ORRELUP.DAT",
@@ -180,6 +183,30 @@ TEST_F(DocumentStoreTest, UpdatePartsSplitAtTopLevelSemicolons) {
   for (const Case& c : cases) EXPECT_EQ(UpdateParts(TextValue::Of(c.text)), c.parts) << c.text;
 }
 
+TEST_F(DocumentStoreTest, TheUndoStepsSurviveTheirBytesAndRefuseOthers) {
+  StartOrder("A1", "C1");
+  DocumentWriteLog log(*rt);
+  ASSERT_EQ(log.Insert(kOrders), 0);
+  ASSERT_EQ(log.Apply(kOrders, RecordView(*rt, kOrders, half::kCurrent), "_USER02=1"_tv), 0);
+  const std::string bytes = log.Serialize();
+  DocumentWriteLog back(*rt);
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  ASSERT_TRUE(back.Restore(p, static_cast<std::uint32_t>(bytes.size())));
+  EXPECT_EQ(back.size(), 2u);
+  EXPECT_EQ(back.Serialize(), bytes);
+  for (std::uint32_t cut : {0u, 4u, 9u, static_cast<std::uint32_t>(bytes.size() - 1)}) {
+    EXPECT_FALSE(back.Restore(p, cut)) << cut;
+    EXPECT_EQ(back.size(), 0u);
+  }
+  const std::string longer = bytes + "x";
+  EXPECT_FALSE(back.Restore(reinterpret_cast<const unsigned char*>(longer.data()),
+                            static_cast<std::uint32_t>(longer.size())));
+  // Taken back: the record is gone again.
+  ASSERT_EQ(log.Rollback(), 0);
+  EXPECT_EQ(log.size(), 0u);
+  EXPECT_EQ(Header("A1"), "");
+}
+
 TEST_F(DocumentStoreTest, TheDocumentKeyIsKeyOneWithoutTheLineNumber) {
   StartOrder("A1", "C1");
   EXPECT_EQ(Key(), "A1    ");
@@ -192,7 +219,7 @@ TEST_F(DocumentStoreTest, TheDocumentKeyIsKeyOneWithoutTheLineNumber) {
 TEST_F(DocumentStoreTest, AnOrderIsWrittenWithItsLinesAndTheirStock) {
   StartOrder("A1", "C1");
   FillTable(kThree);
-  ASSERT_EQ(WriteCell(*rt, table, 5, 1, ""_tv), 0);  // two blank lines at the end
+  ASSERT_EQ(WriteCell(*rt, table, 6, 1, ""_tv), 0);  // three blank lines at the end
   kw.write_lins.expression = "_USER02=_USER02+_LNUM"_tv;
   kw.saved = "_USER03=9"_tv;
   ASSERT_EQ(SetStateWord(*rt, sysvar::kUser02, 0), 0);
@@ -233,6 +260,7 @@ TEST_F(DocumentStoreTest, AnOrderIsReadBackIntoANewTable) {
   EXPECT_EQ(LinesInUse(*rt, table), 3);
   EXPECT_EQ(CurrentLine(*rt, table), 1);
   EXPECT_EQ(GetStateWord(*rt, sysvar::kLNum), 1);
+  EXPECT_EQ(GetStateWord(*rt, sysvar::kIer), 0);
   EXPECT_EQ(GetStateWord(*rt, sysvar::kUser02), 6);
   EXPECT_EQ(LineTableChanged(*rt, table) & line_changed::kUnsaved, 0);
   std::vector<std::string> cells;
@@ -242,6 +270,11 @@ TEST_F(DocumentStoreTest, AnOrderIsReadBackIntoANewTable) {
                     "/" + ReadCell(*rt, table, k, 3).str());
   }
   EXPECT_EQ(cells, (std::vector<std::string>{"PEN/10/2", "INK/5/3", "PAD/1/7"}));
+  // An order without lines reads none; the status goes to _IER.
+  ASSERT_EQ(ClearLines(*rt, table), 0);
+  EXPECT_EQ(ReadDocumentLines(*rt, table, "A0    "_tv, TextValue()), 1);
+  EXPECT_EQ(GetStateWord(*rt, sysvar::kIer), 1);
+  EXPECT_EQ(LinesInUse(*rt, table), 0);
 }
 
 TEST_F(DocumentStoreTest, ReadingLinesStopsAtTheMaximum) {
@@ -273,6 +306,17 @@ TEST_F(DocumentStoreTest, WritingAgainReplacesTheLinesAndGivesTheStockBack) {
   EXPECT_EQ(Stocks(), (std::map<std::string, std::string>{{"INK", "50"}, {"PAD", "19"},
                                                           {"PEN", "90"}}));
   EXPECT_EQ(Soundness(), "");
+}
+
+TEST_F(DocumentStoreTest, AnEmptyKeyNeitherTakesNorReadsOtherDocumentsLines) {
+  StartOrder("A1", "C1");
+  FillTable(kThree);
+  ASSERT_EQ(Write(Key()), 0);
+  EXPECT_EQ(Write(""), rc::kBadInputData);
+  EXPECT_EQ(LineRecords("A1").size(), 3u);
+  ASSERT_EQ(ClearLines(*rt, table), 0);
+  EXPECT_EQ(ReadDocumentLines(*rt, table, ""_tv, TextValue()), 2);
+  EXPECT_EQ(LinesInUse(*rt, table), 0);
 }
 
 TEST_F(DocumentStoreTest, FitOverTheLinesSeesEachLineInTheLinesRecord) {
@@ -369,12 +413,60 @@ TEST_F(DocumentStoreTest, WritecabsWritesTheHeaderUnlessItIsBlank) {
   EXPECT_EQ(LineRecords("B1"), std::vector<std::string>{});
 }
 
-TEST_F(DocumentStoreTest, AWriteOnADiskThatStaysFullIsNeverASuccessAndLeavesSoundFiles) {
+TEST_F(DocumentStoreTest, NumcabHeaderRecordsAreNumberedAndWrittenAgainInPlace) {
+  ASSERT_LE(OpenDataFile(*rt, kHeads, openmode::kMakeCurrent), 2);
+  kw.write_cab0 = TextValue();
+  kw.has_write_cabs = true;
+  kw.header_records = 2;
+  kw.write_cabs = {"heads"_tv, "TEXT{4}=_USER02+_HNUM"_tv, TextValue(), TextValue()};
+  auto heads = [&] {
+    std::vector<std::string> out;
+    for (Code c = Find(*rt, kHeads, 1, "A1    "_tv, 0); c == 0 && FieldText(kHeads, 1) == "A1    ";
+         c = Navigate(*rt, kHeads, navflag::kNext))
+      out.push_back(Trim(FieldText(kHeads, 2)) + ":" + Trim(FieldText(kHeads, 3)));
+    return out;
+  };
+  ASSERT_EQ(ClearRecord(*rt, kHeads, half::kBoth), 0);
+  ASSERT_EQ(SetField(*rt, kHeads, 1, "A1"_tv), 0);
+  ASSERT_EQ(SetStateWord(*rt, sysvar::kUser02, 10), 0);
+  FillTable(kThree);
+  ASSERT_EQ(Write("A1    "), 0);
+  EXPECT_EQ(heads(), (std::vector<std::string>{"1:11", "2:12"}));
+  ASSERT_EQ(SetStateWord(*rt, sysvar::kUser02, 20), 0);
+  ASSERT_EQ(ClearRecord(*rt, kHeads, half::kBoth), 0);
+  ASSERT_EQ(SetField(*rt, kHeads, 1, "A1"_tv), 0);
+  ASSERT_EQ(Write("A1    "), 0);
+  EXPECT_EQ(heads(), (std::vector<std::string>{"1:21", "2:22"})) << "saved over, not added";
+  EXPECT_EQ(LineRecords("A1").size(), 3u);
+}
+
+TEST_F(DocumentStoreTest, LettingTheDocumentGoTakesBackWhatAFullDiskLeft) {
+  StartOrder("A1", "C1");
+  FillTable(kThree);
+  // A disk full from the eighth write on: in the middle of the lines.
+  faulty.FailAt(Op::kWrite, 8, perr::kDiskFull, true);
+  EXPECT_GE(Write(Key()), 128);
+  faulty.FailAt(Op::kWrite, 0);
+  std::uint32_t size = 0;
+  ASSERT_NE(PendingUndo(*rt, table, &size), nullptr) << "the rollback could not finish";
+  EXPECT_NE(Header("A1"), "") << "part of the order is in the files";
+  ASSERT_EQ(FreeLineTable(*rt, table), 0);
+  EXPECT_EQ(Header("A1"), "");
+  EXPECT_EQ(LineRecords("A1"), std::vector<std::string>{});
+  EXPECT_EQ(Stocks(), kStock);
+  EXPECT_EQ(Soundness(), "");
+}
+
+TEST_F(DocumentStoreTest, AfterADiskThatStaysFullTheNextWriteStoresTheOrderOnce) {
   StartOrder("A0", "C0");
   FillTable(kThree);
   const int before = faulty.calls(Op::kWrite);
   ASSERT_EQ(Write(Key()), 0);
   const int writes = faulty.calls(Op::kWrite) - before;
+  std::map<std::string, int> stock;
+  for (const auto& [code, s] : kStock) stock[code] = std::stoi(s);
+  for (const Line& l : kThree) stock[l.item] -= std::stoi(l.qty);
+  int pending = 0;
   for (int k = 1; k <= writes; ++k) {
     SCOPED_TRACE("writes fail from " + std::to_string(k) + " of " + std::to_string(writes));
     const std::string order = "S" + std::to_string(k);
@@ -383,16 +475,26 @@ TEST_F(DocumentStoreTest, AWriteOnADiskThatStaysFullIsNeverASuccessAndLeavesSoun
     faulty.FailAt(Op::kWrite, k, perr::kDiskFull, true);
     const Code c = Write(Key());
     faulty.FailAt(Op::kWrite, 0);
+    EXPECT_TRUE(c == 0 || c >= 128) << c;
+    const std::string typed = Rec(kOrders, half::kBoth);  // the header the program holds
+    std::uint32_t size = 0;
+    if (PendingUndo(*rt, table, &size)) ++pending;
     EXPECT_EQ(Soundness(), "");
-    // A success means the order is there (the last writes, of the index,
-    // may fail while the journal keeps what they would have written).
-    if (c == 0) {
-      EXPECT_EQ(Header(order), "C1 42");
-      EXPECT_EQ(LineRecords(order).size(), 3u);
-    } else {
-      EXPECT_GE(c, 128);
+    if (c != 0) {
+      // The disk has room again: the user saves once more.  (The check
+      // above reopened the files, which blanks the buffers: the header is
+      // put back as the program held it.)
+      ASSERT_EQ(SetRecord(*rt, kOrders, half::kBoth, TextValue::Of(typed)), 0);
+      ASSERT_EQ(Write(Key()), 0);
     }
+    EXPECT_EQ(PendingUndo(*rt, table, &size), nullptr);
+    EXPECT_EQ(Header(order), "C1 42");
+    EXPECT_EQ(LineRecords(order), (std::vector<std::string>{"1:PEN:10", "2:INK:5", "3:PAD:1"}));
+    for (const Line& l : kThree) stock[l.item] -= std::stoi(l.qty);
+    for (const auto& [code, s] : stock) EXPECT_EQ(Stock(code), std::to_string(s)) << code;
+    EXPECT_EQ(Soundness(), "");
   }
+  EXPECT_GT(pending, 0) << "some rollbacks could not finish on the full disk";
 }
 
 TEST_F(DocumentStoreTest, AWriteFailingAtAnyWriteStoresTheWholeOrderOrNone) {
