@@ -35,6 +35,7 @@ namespace doc_action {
 inline constexpr std::uint16_t kEnter = 2;
 inline constexpr std::uint16_t kBack = 3;
 inline constexpr std::uint16_t kForward = 5;
+inline constexpr std::uint16_t kInsertLine = 9;  // lines: a blank line before the current one
 inline constexpr std::uint16_t kNewOrDelete = 10;
 }  // namespace doc_action
 
