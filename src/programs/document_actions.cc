@@ -385,6 +385,27 @@ Code CloseRequest(Runtime& rt) {
   return action_result::kLetClose;
 }
 
+// The records the fields of a line just loaded look up (PERFORM$: the
+// line's item) are read again, so that a value computed from them when the
+// line is changed (the price) is that line's and not the line's shown
+// before.
+Code LookUpLoadedLine(Runtime& rt) {
+  WindowRecord rec;
+  ScreenRecord s;
+  if (!CurrentScreen(rt, &rec, &s)) return rc::kOk;
+  for (std::uint16_t n = 1; n <= s.field_count; ++n) {
+    const FieldRecord* f = s.Field(n);
+    if (!f || !(f->flags & field_flag::kPerform)) continue;
+    ResultMark mark(rt.results());
+    const TextValue v = FieldValue(rt, 0, n);
+    if (v.missing()) return mark.Release(v.code());
+    if (TextTrim(v).empty()) continue;
+    const Code c = StoreField(rt, store_rule::kForce | field_flag::kPerform, n, v);
+    if (IsError(c)) return mark.Release(c);
+  }
+  return rc::kOk;
+}
+
 // Whether the Enter just typed confirms a value in a field linked to a
 // sub-window.
 bool LinkedFieldEntered(Runtime& rt, const WindowRecord& rec) {
@@ -445,6 +466,7 @@ Code DocumentAction(Runtime& rt, DocumentRun& run, std::uint16_t action) {
     if (ReadLineTable(rt, run.table, &t) && t.current_line >= 1 &&
         t.current_line <= t.max_lines && GetStateWord(rt, sysvar::kLastKey) != key_code::kDown) {
       if (Code c = LoadLineIntoScreen(rt, run.table, t.current_line)) return c;
+      if (Code c = LookUpLoadedLine(rt); IsError(c)) return c;
       (void)SetCurrentField(rt, 1);
     }
   }
@@ -455,6 +477,13 @@ Code DocumentAction(Runtime& rt, DocumentRun& run, std::uint16_t action) {
 Code DocumentActionHandler(Runtime& rt, std::uint16_t act) {
   DocumentRun* run = RunOf(rt);
   if (!run) return DefaultActionHandler(rt, act);
+  // The program runs inside the dispatch of the menu entry that started
+  // it, so the dispatch depth never comes back to 0 between the user's
+  // actions: without this an error shown once (a full table) would never
+  // be shown again while the program runs.  A user's action starts with
+  // nothing shown yet.
+  WindowManager& wm = rt.store<WindowManager>();
+  if (wm.dispatch_depth <= run->dispatch_depth + 1) wm.shown_result = 0;
   const std::uint8_t a = ActionOf(act);
   WindowRecord before;
   (void)ReadCurrentWindowRecord(rt, &before);

@@ -193,6 +193,7 @@ Code RunDocument(Runtime& rt, TextValue arguments, std::uint16_t) {
   DocumentRun run;
   run.arguments = std::string(arguments.view());
   run.section = SectionOf(run.arguments);
+  run.dispatch_depth = rt.store<WindowManager>().dispatch_depth;
   std::uint16_t mode = kFirstHeaderMode;
   Code last = rc::kOk;
   bool snapshot = false;

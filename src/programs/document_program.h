@@ -55,6 +55,7 @@ struct DocumentRun {
   std::string looked_up;       // the number last looked up in the header file
   bool existing = false;       // the header was read from the file
   bool from_enter = false;     // the action comes from Enter past the last field
+  int dispatch_depth = 0;      // of the dispatch that started the program
 };
 
 // Runs the program; the last result.
