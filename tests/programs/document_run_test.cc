@@ -420,6 +420,27 @@ TEST(DocumentRun, ATypedNumberOfAnExistingOrderEditsThatOrder) {
   d.ExpectSound();
 }
 
+// The function keys that stand for buttons no phase uses (Search, Print,
+// the lists, Import, delete document) leave the phase and the lines as
+// they are; F9 inserts nothing in the summary.
+TEST(DocumentRun, ButtonsOfNoDocumentActionChangeNothing) {
+  Demo d;
+  EXPECT_EQ(d.Keys("<Enter> <Enter> A00033<Tab>20250105<Tab> <F3><F4><F5><F6><F7><F9><F10><F11> "
+                   "screen:header.txt C001<Tab> PEN<Tab>3<Tab><Tab> <F3><F4><F5><F6><F7><F10><F11> "
+                   "screen:lines.txt <PgDn> <F3><F4><F5><F6><F7><F9><F10><F11> "
+                   "screen:summary.txt <PgDn>"),
+            0)
+      << d.Screen("err.txt");
+  for (const char* text : {"= Order =", "Order:    A00033", "Date:     01-05-25"})
+    EXPECT_NE(d.Screen("header.txt").find(text), std::string::npos) << d.Screen("header.txt");
+  EXPECT_NE(d.Screen("lines.txt").find(" 2 / 1"), std::string::npos) << d.Screen("lines.txt");
+  EXPECT_NE(d.Screen("summary.txt").find("Total:           4.50"), std::string::npos)
+      << d.Screen("summary.txt");
+  EXPECT_EQ(Matching(d.Records("lines"), "A00033"), std::vector<std::string>{"A00033 1PEN 3 1.50"});
+  EXPECT_TRUE(Has(d.Records("orders"), "A0003320250105C001 4.50"));
+  d.ExpectSound();
+}
+
 TEST(DocumentRun, APrintThatFailsIsOfferedAgainAndTheOrderStaysStored) {
   Demo d;
   // The summary prints into a folder that does not exist.
