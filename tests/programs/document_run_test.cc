@@ -334,7 +334,8 @@ TEST(DocumentRun, LinesAreInsertedAndDeletedAtTheCurrentLine) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Demo d;
-    if (*c.definition) d.Change("ORORDER.PPN", "02 MAXLIN%=20\r\n", std::string("02 MAXLIN%=20\r\n") + c.definition);
+    if (*c.definition)
+      d.Change("ORORDER.PPN", "02 MAXLIN%=20\r\n", std::string("02 MAXLIN%=20\r\n") + c.definition);
     EXPECT_EQ(d.Keys(std::string("<Enter> <Enter> A00030<Tab>20250105<Tab>C001<Tab> "
                                  "PEN<Tab>3<Tab><Tab> PAD<Tab>2<Tab><Tab> <PgUp> <PgDn> ") +
                      c.keys + " <PgDn> <PgDn>"),
@@ -356,7 +357,8 @@ TEST(DocumentRun, AFullDocumentRefusesAnInsertedLineAndKeepsItsLast) {
   keys += "PAD<Tab>1<Tab><Tab> answer:OK <PgUp> <PgDn> <F9> screen:full.txt answer:OK "
           "screen:after.txt <PgDn> <PgDn>";
   EXPECT_EQ(d.Keys(keys), 0) << d.Screen("err.txt");
-  EXPECT_NE(d.Screen("full.txt").find("at most 20 lines"), std::string::npos) << d.Screen("full.txt");
+  EXPECT_NE(d.Screen("full.txt").find("at most 20 lines"), std::string::npos)
+      << d.Screen("full.txt");
   EXPECT_NE(d.Screen("after.txt").find(" 1 / 20"), std::string::npos) << d.Screen("after.txt");
   const std::vector<std::string> lines = Matching(d.Records("lines"), "A00031");
   ASSERT_EQ(lines.size(), 20u);
@@ -386,7 +388,8 @@ TEST(DocumentRun, EnterOnTheItemRunsItsPickWindowAndTheCodeComesBack) {
       << d.Screen("err.txt");
   EXPECT_NE(d.Screen("pick.txt").find("= Items ="), std::string::npos) << d.Screen("pick.txt");
   EXPECT_NE(d.Screen("back.txt").find("Item:     PAD"), std::string::npos) << d.Screen("back.txt");
-  EXPECT_NE(d.Screen("back.txt").find("= Order lines ="), std::string::npos) << d.Screen("back.txt");
+  EXPECT_NE(d.Screen("back.txt").find("= Order lines ="), std::string::npos)
+      << d.Screen("back.txt");
   EXPECT_NE(d.Screen("line.txt").find("Amount:          5.50"), std::string::npos)
       << d.Screen("line.txt");
   EXPECT_EQ(Matching(d.Records("lines"), "A00032"), std::vector<std::string>{"A00032 1PAD 2 2.75"});
