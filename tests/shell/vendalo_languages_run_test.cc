@@ -93,16 +93,17 @@ std::vector<std::string> SectionText(const std::string& file, const std::string&
     const std::string line = file.substr(at, end - at);
     at = end + 2;
     if (line != section && line.rfind(section + " ", 0) != 0) continue;
-    if (!title) lines.push_back(line.size() > section.size() ? line.substr(section.size() + 1) : "");
+    if (!title)
+      lines.push_back(line.size() > section.size() ? line.substr(section.size() + 1) : "");
     title = false;
   }
   return lines;
 }
 
 // Whether the help page of `section` shows every line of its text whole on
-// one row of the screen at the top or at the end of the page, and no more
-// lines than the file holds (a line too long for the window would be
-// wrapped onto two rows).
+// one row of the screen at the top or at the end of the page (a line too
+// long for the window would be wrapped onto two rows), and a page that
+// scrolls counts as many lines as the file holds.
 ::testing::AssertionResult ShowsWhole(const std::string& file, const std::string& section,
                                       const std::string& top, const std::string& end) {
   const std::vector<std::string> lines = SectionText(file, section);
@@ -112,7 +113,7 @@ std::vector<std::string> SectionText(const std::string& file, const std::string&
       return ::testing::AssertionFailure() << "section " << section << " cut: " << line << "\n"
                                            << top << end;
   const std::string count = " of " + std::to_string(lines.size()) + "  PgUp/PgDn";
-  if (lines.size() > 10 && !Shows(top, count))
+  if (!Shows(top, "Esc closes") && !Shows(top, count))
     return ::testing::AssertionFailure() << "section " << section << " not in "
                                          << lines.size() << " lines\n" << top;
   return ::testing::AssertionSuccess();
@@ -183,8 +184,9 @@ TEST_P(VendaloLanguageRun, F1ShowsTheHelpPagesOfTheLanguage) {
   const Language& l = GetParam();
   // F1 on the main menu, Esc closes the page; then Stock, Items and F1 on
   // the code field, End shows the end of its page.
-  int code = Run("<F1> screen:" + (tmp / "menu.txt") + " <Esc> <Down> <Enter> <Enter> <F1> screen:" +
-                 (tmp / "item.txt") + " <End> screen:" + (tmp / "item-end.txt"));
+  int code = Run("<F1> screen:" + (tmp / "menu.txt") +
+                 " <Esc> <Down> <Enter> <Enter> <F1> screen:" + (tmp / "item.txt") +
+                 " <End> screen:" + (tmp / "item-end.txt"));
   EXPECT_EQ(code, 0) << tmp.Get("err.txt");
   // Sales, Customers and F1 on the code field.
   code = Run("<Enter> <Down> <Enter> <F1> screen:" + (tmp / "customer.txt") + " <End> screen:" +
