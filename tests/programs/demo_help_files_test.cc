@@ -2,7 +2,7 @@
 // (ORHELP_en.HLP ... ORHELP_it.HLP, no bare ORHELP.HLP, which would be
 // found first in every language).  Each variant is Latin-1 with CR LF line
 // ends, every line carries a two- or four-digit section number, and a
-// translation has no section the English file lacks.  The lookup finds the
+// translation has exactly the English file's sections.  The lookup finds the
 // variant of the run's language under the name the menus and forms use.
 #include <gtest/gtest.h>
 
@@ -70,7 +70,7 @@ Sections ReadSections(const std::string& data) {
   return out;
 }
 
-TEST(DemoHelpFiles, EveryVariantIsSoundAndHasOnlyTheEnglishSections) {
+TEST(DemoHelpFiles, EveryVariantIsSoundAndHasExactlyTheEnglishSections) {
   EXPECT_TRUE(testing_support::DemoFile("ORHELP.HLP").empty())
       << "a bare ORHELP.HLP would be found before any language variant";
   const Sections english = ReadSections(testing_support::DemoFile(VariantName("en")));
@@ -85,6 +85,10 @@ TEST(DemoHelpFiles, EveryVariantIsSoundAndHasOnlyTheEnglishSections) {
     for (const auto& [section, title] : s.titles)
       EXPECT_TRUE(english.titles.count(section))
           << name << ": section " << section << " (" << title << ") is not in the English file";
+    // A section the translation lacks would be "not defined" in its language.
+    for (const auto& [section, title] : english.titles)
+      EXPECT_TRUE(s.titles.count(section))
+          << name << ": section " << section << " (" << title << ") is missing";
   }
 }
 

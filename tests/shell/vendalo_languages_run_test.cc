@@ -4,8 +4,8 @@
 // language, its delete question box has the language's caption, question
 // and buttons, the application's calculation file, run by the ready event,
 // already sees the language's month names, and F1 on the main menu and on
-// a field of the item form shows the page of the help file's language
-// variant.
+// the code fields of the customer and item forms shows the page of the help
+// file's language variant, every line of it whole on one row.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
@@ -15,6 +15,7 @@
 #include <filesystem>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "platform/latin1_utf8.h"
 #include "platform/temp_folder.h"
@@ -35,26 +36,32 @@ struct Language {
   bool day_first;           // the status line's date order
   const char* help_title;   // section 1 of the help file's language variant
   const char* help_line;    // and a line of its text
-  const char* field_help;   // the title of the item code's help (section 0601)
+  const char* customer_help;  // the title of the customer code's help (section 0501)
+  const char* item_help;      // the title of the item code's help (section 0601)
 };
 void PrintTo(const Language& l, std::ostream* os) { *os << l.code; }
 
 constexpr Language kLanguages[] = {
     {"EN", "Information Request", "Delete Record(s)?", ">  Yes   <  [   No   ]",
      "Editing [PgDn/PgUp]", "December 31,2024", false, "Vendalo: the main menu",
-     "Sales: orders, customers and the order list.", "Items: the form and the code"},
+     "Sales: orders, customers and the order list.", "Customers: the form and the code",
+     "Items: the form and the code"},
     {"ES", "Información", "¿Borrar registro(s)?", ">   Sí   <  [   No   ]",
      "Edición [AvPág/RePág]", "31 de diciembre de 2024", true, "Vendalo: el menú principal",
-     "Sales: pedidos, clientes y la lista de pedidos.", "Artículos: código"},
+     "Sales: pedidos, clientes y la lista de pedidos.",
+     "Clientes: el formulario y el código", "Artículos: el formulario y el código"},
     {"FR", "Information", "Supprimer le(s) enregistrement(s) ?", ">  Oui   <  [  Non   ]",
      "Modification [PgSuiv/PgPréc]", "31 décembre 2024", true, "Vendalo : le menu principal",
-     "Sales : commandes, clients et liste des commandes.", "Articles : code"},
+     "Sales : commandes, clients et liste des commandes.",
+     "Clients : le formulaire et le code", "Articles : le formulaire et le code"},
     {"DE", "Information", "Datensatz/Datensätze löschen?", ">   Ja   <  [  Nein  ]",
      "Bearbeiten [BildAb/BildAuf]", "31. Dezember 2024", false, "Vendalo: das Hauptmenü",
-     "Sales: Aufträge, Kunden und die Auftragsliste.", "Artikel: Nummer"},
+     "Sales: Aufträge, Kunden und die Auftragsliste.", "Kunden: Maske und Kundennummer",
+     "Artikel: Maske und Artikelnummer"},
     {"IT", "Informazione", "Eliminare i record?", ">   Sì   <  [   No   ]",
      "Modifica [PagGiù/PagSu]", "31 dicembre 2024", true, "Vendalo: il menu principale",
-     "Sales: ordini, clienti e l'elenco degli ordini.", "Articoli: codice"},
+     "Sales: ordini, clienti e l'elenco degli ordini.", "Clienti: il modulo e il codice",
+     "Articoli: il modulo e il codice"},
 };
 
 // Today as the status line shows it (date form 1): two digits each, the
@@ -73,6 +80,43 @@ std::string Today(bool day_first) {
 
 bool Shows(const std::string& screen, const std::string& text) {
   return screen.find(text) != std::string::npos;
+}
+
+// The text lines of a section of a help file (UTF-8, CR LF), its title
+// line left out; a section number alone is an empty line.
+std::vector<std::string> SectionText(const std::string& file, const std::string& section) {
+  std::vector<std::string> lines;
+  bool title = true;
+  for (std::size_t at = 0; at < file.size();) {
+    std::size_t end = file.find("\r\n", at);
+    if (end == std::string::npos) end = file.size();
+    const std::string line = file.substr(at, end - at);
+    at = end + 2;
+    if (line != section && line.rfind(section + " ", 0) != 0) continue;
+    if (!title)
+      lines.push_back(line.size() > section.size() ? line.substr(section.size() + 1) : "");
+    title = false;
+  }
+  return lines;
+}
+
+// Whether the help page of `section` shows every line of its text whole on
+// one row of the screen at the top or at the end of the page (a line too
+// long for the window would be wrapped onto two rows), and a page that
+// scrolls counts as many lines as the file holds.
+::testing::AssertionResult ShowsWhole(const std::string& file, const std::string& section,
+                                      const std::string& top, const std::string& end) {
+  const std::vector<std::string> lines = SectionText(file, section);
+  if (lines.empty()) return ::testing::AssertionFailure() << "no section " << section;
+  for (const std::string& line : lines)
+    if (!Shows(top, line) && !Shows(end, line))
+      return ::testing::AssertionFailure() << "section " << section << " cut: " << line << "\n"
+                                           << top << end;
+  const std::string count = " of " + std::to_string(lines.size()) + "  PgUp/PgDn";
+  if (!Shows(top, "Esc closes") && !Shows(top, count))
+    return ::testing::AssertionFailure() << "section " << section << " not in "
+                                         << lines.size() << " lines\n" << top;
+  return ::testing::AssertionSuccess();
 }
 
 class VendaloLanguageRun : public ::testing::TestWithParam<Language> {
@@ -139,15 +183,31 @@ TEST_P(VendaloLanguageRun, MenusMaintenanceBoxesAndDatesSpeakTheLanguage) {
 TEST_P(VendaloLanguageRun, F1ShowsTheHelpPagesOfTheLanguage) {
   const Language& l = GetParam();
   // F1 on the main menu, Esc closes the page; then Stock, Items and F1 on
-  // the code field.
-  const int code = Run("<F1> screen:" + (tmp / "menu.txt") +
-                       " <Esc> <Down> <Enter> <Enter> <F1> screen:" + (tmp / "field.txt"));
+  // the code field, End shows the end of its page.
+  int code = Run("<F1> screen:" + (tmp / "menu.txt") +
+                 " <Esc> <Down> <Enter> <Enter> <F1> screen:" + (tmp / "item.txt") +
+                 " <End> screen:" + (tmp / "item-end.txt"));
   EXPECT_EQ(code, 0) << tmp.Get("err.txt");
+  // Sales, Customers and F1 on the code field.
+  code = Run("<Enter> <Down> <Enter> <F1> screen:" + (tmp / "customer.txt") + " <End> screen:" +
+             (tmp / "customer-end.txt"));
+  EXPECT_EQ(code, 0) << tmp.Get("err.txt");
+
   const std::string menu = tmp.Get("menu.txt");
   EXPECT_TRUE(Shows(menu, l.help_title)) << menu;
   EXPECT_TRUE(Shows(menu, l.help_line)) << menu;
-  const std::string field = tmp.Get("field.txt");
-  EXPECT_TRUE(Shows(field, l.field_help)) << field;
+  const std::string item = tmp.Get("item.txt");
+  EXPECT_TRUE(Shows(item, l.item_help)) << item;
+  const std::string customer = tmp.Get("customer.txt");
+  EXPECT_TRUE(Shows(customer, l.customer_help)) << customer;
+
+  // The run's own variant of the help file, as the pages show it.
+  std::string suffix = l.code;
+  for (char& c : suffix) c = static_cast<char>(c - 'A' + 'a');
+  const std::string help = Latin1ToUtf8(tmp.Get("demo/ORHELP_" + suffix + ".HLP"));
+  EXPECT_TRUE(ShowsWhole(help, "01", menu, menu));
+  EXPECT_TRUE(ShowsWhole(help, "0501", customer, tmp.Get("customer-end.txt")));
+  EXPECT_TRUE(ShowsWhole(help, "0601", item, tmp.Get("item-end.txt")));
 }
 
 INSTANTIATE_TEST_SUITE_P(DemoLanguages, VendaloLanguageRun, ::testing::ValuesIn(kLanguages),
