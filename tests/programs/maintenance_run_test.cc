@@ -152,6 +152,40 @@ TEST(MaintenanceRun, EnterOnAFieldLinkedToAWindowTakesItsValueBack) {
       "items", setup);
 }
 
+// F1 on a field whose one sub-window is a customers window (a screen
+// without HELP$): what is typed there acts on the customers window until
+// it closes (a seek, a save), and then the name its SAVED$ hands back
+// fills the item's field.
+TEST(MaintenanceRun, F1OpensASubWindowThatTakesTheKeysUntilItCloses) {
+  auto setup = [](const std::string& root) {
+    std::filesystem::copy_file(root + "/ORCUST.PAN", root + "/ORPICK.PAN");
+    std::ifstream cust(root + "/ORCUST.PPN");
+    std::string ppn((std::istreambuf_iterator<char>(cust)), {});
+    std::ofstream(root + "/ORPICK.PPN") << ppn << "01 SAVED$=\"_$(.wret;0;FN$TRIM(_SCRF2$))\"\n";
+    std::ifstream item(root + "/ORITEM.PPN");
+    std::string items, line;
+    while (std::getline(item, line)) {
+      if (line.find("HELP$") != std::string::npos) continue;
+      if (line.find("WINDOWS$") != std::string::npos)
+        line = "01 WINDOWS$=\",'ORPICK,1,,,,,,,Customers'\"";
+      items += line + "\n";
+    }
+    std::ofstream(root + "/ORITEM.PPN") << items;
+  };
+  Walk(
+      {
+          {"I1<Tab><F1>", {"= Customers =", "- Items -", "Modify"}},
+          {"<Esc> C102<Enter>", {"Bob_", "= Customers =", "- Items -", "Editing [PgDn/PgUp]"}},
+          {"<Tab><Tab><Enter>", {"= Customers =", "Index search [PgDn/PgUp]"}},
+          {"<Esc>", {"Name:  Bob_", "= Items ="}},
+          {"<Tab>2<Tab>4<Enter>", {"Modify"}},
+      },
+      {"I1 Bob 2.00 4"},
+      "<Enter> <Down> <Enter> C101<Tab>Ann<Tab>Elche<Tab>1<Enter> "
+      "C102<Tab>Bob<Tab>Elx<Tab>2<Enter> <Esc> <Esc> <Esc> <Down> <Enter> <Enter> ",
+      "items", setup);
+}
+
 // Bad input leaves the window usable and the file sound.
 TEST(MaintenanceRun, WarningsLeaveTheWindowUsable) {
   const std::string bottom = kBottom;
