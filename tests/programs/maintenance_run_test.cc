@@ -93,6 +93,26 @@ TEST(MaintenanceRun, BrowseSearchChangeDeleteAndCancel) {
       {"C101 Anna Elche 1", "C102 Bob Elx 2"});
 }
 
+// F9 is Insert: the record the form holds goes in as a new record, and a
+// code that is in the file already is refused ("Bad Key"), so only a record
+// typed after New is written; a read record (a window just opened holds
+// its first one) is never written twice.
+TEST(MaintenanceRun, F9InsertsOnlyARecordWhoseCodeIsNew) {
+  const std::string add = "click:17,10 ";  // New
+  Walk(
+      {
+          {"<Esc> <Enter> <F9>", {"Bad Key"}},
+          {"answer:OK", {"Index search [PgDn/PgUp]"}},
+          {add + "C104<Tab>Dan<Tab>Oliva<Tab>4 <F9>", {"Index search [PgDn/PgUp]"}},
+          {"C104<Enter>", {"Dan", "Oliva", "Editing [PgDn/PgUp]"}},
+          {"<Esc> " + add + "C101<Tab>Dup<Tab>Xàtiva<Tab>9 <F9>", {"Bad Key"}},
+          {"answer:OK C102<Enter> Bobby <F9>", {"Bad Key"}},
+          {"answer:OK C109 <F9>", {"Key Updated Canceled"}},
+          {"answer:OK", {"Index search [PgDn/PgUp]"}},
+      },
+      {"C101 Ann Elche 1", "C102 Bob Elx 2", "C103 Cid Orba 3", "C104 Dan Oliva 4"});
+}
+
 // Stock > Items: the price typed into the calculator (F1) comes back to
 // the field; the status button switches to the name index, where a typed
 // name finds its item.
