@@ -343,8 +343,10 @@ Code CommitDataFile(Runtime& rt, std::uint16_t f, Code code) {
   slot->control.data_stream = data;
   Code c = rc::kOk;
   if (slot->index.loaded()) {
-    std::uint32_t position = slot->index.position;
     AccessScope access(rt, f, slot, Access::kWrite);  // held while the index is read back
+    // Taken once the access brought the index up to date: what other
+    // programs changed may have moved the current record's place.
+    std::uint32_t position = slot->index.position;
     c = SaveIndexOfOpen(rt, f, slot);
     if (c == rc::kOk) {
       c = LoadFileIndex(rt, f, slot);

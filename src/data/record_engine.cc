@@ -283,6 +283,9 @@ Code NavigateBody(Runtime& rt, std::uint16_t f, std::uint16_t flags) {
   AccessScope access(rt, of.f, of.slot, Access::kRead);
   if (access.code()) return access.code();
   if (!of.index().loaded()) return rc::kIndexCmdError;
+  // The current record was deleted by another program: the position is
+  // the place it left, which its next record holds (shared_index.cc).
+  const bool lost = of.slot->lost_record != kNoRecord;
   of.slot->lost_record = kNoRecord;
   FileIndex& index = of.index();
   std::uint16_t status;
@@ -304,7 +307,7 @@ Code NavigateBody(Runtime& rt, std::uint16_t f, std::uint16_t flags) {
         pos = static_cast<std::int64_t>(index.n) - 1;
         break;
       case navflag::kNext:
-        ++pos;
+        if (!lost) ++pos;
         break;
       case navflag::kPrevious:
         --pos;

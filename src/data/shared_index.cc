@@ -42,7 +42,11 @@ std::uint32_t CurrentEntry(const OpenFiles::Slot& slot) {
   return index.entry(k, index.position);
 }
 
-// Puts the position back on record r after the lists changed.
+// Puts the position back on record r after the lists changed.  When
+// another program deleted r, the position stays on the place r left, which
+// the record that followed r holds now (n when r was the last): the next
+// step reads that record and the step back the one before r
+// (slot->lost_record tells the navigation so).
 void FindAgain(OpenFiles::Slot* slot, std::uint32_t r) {
   FileIndex& index = slot->index;
   if (r == kNoRecord || !index.loaded()) return;
@@ -54,7 +58,7 @@ void FindAgain(OpenFiles::Slot* slot, std::uint32_t r) {
     return;
   }
   slot->lost_record = r;
-  if (index.position >= index.n) index.position = index.n ? index.n - 1 : 0;
+  if (index.position > index.n) index.position = index.n;
 }
 
 Code Refresh(Runtime& rt, std::uint16_t f, OpenFiles::Slot* slot) {

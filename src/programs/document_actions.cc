@@ -492,10 +492,14 @@ Code DocumentActionHandler(Runtime& rt, std::uint16_t act) {
     case action::kFieldCommand:
       r = OpenLinkedField(rt, before.current_field);
       break;
-    case action::kHelp:
-      r = FieldWindowHelp(rt, CurrentWindowRecord(rt));
+    case action::kHelp: {
+      const std::uint16_t k = CurrentWindowRecord(rt);
+      r = FieldWindowHelp(rt, k);
+      // A sub-window that stays open has the keys until it closes.
+      if (r == action_result::kFocusMoved && CurrentWindowRecord(rt) != k) return r;
       if (!IsError(r)) r = rc::kOk;
       break;
+    }
     case action::kEscape:
       return Cancel(rt, *run);
     case action::kPosted:

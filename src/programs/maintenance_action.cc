@@ -167,7 +167,11 @@ Code MaintenanceAction(Runtime& rt, std::uint16_t act) {
       // The current field's sub-windows (a calculator, a look-up, the help
       // page); a value handed back reaches the field by the preload step.
       // The status refresh gives the focus back to the field afterwards.
-      r = FieldWindowHelp(rt, CurrentWindowRecord(rt));
+      const std::uint16_t k = CurrentWindowRecord(rt);
+      r = FieldWindowHelp(rt, k);
+      // A sub-window that stays open has the keys until it closes; this
+      // window is refreshed once it is active again.
+      if (r == action_result::kFocusMoved && CurrentWindowRecord(rt) != k) return r;
       if (!IsError(r)) r = rc::kOk;
       break;
     }

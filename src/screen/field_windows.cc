@@ -167,6 +167,12 @@ Code OpenFieldWindow(Runtime& rt, std::uint16_t n, std::uint16_t choice) {
     default: {
       const Code r = RunProgram(rt, parsed.type, parsed.arguments,
                                 program_mode::kMaintenanceFromField);
+      // A window the sub-command opened lives on under the caller's modal
+      // loop: its record stays current until it closes, so that the keys
+      // typed in it act on it.  The field's window takes the value handed
+      // back when it is active again (the preload step of its focus).
+      if (r == rc::kOk && rt.store<WindowManager>().stack().Top() != rec.window)
+        return mark.Release(action_result::kFocusMoved);
       BackTo(rt, rec.window, k);
       // A value the sub-window left for the field and that no activation
       // of the field's window took yet is taken now.

@@ -29,7 +29,10 @@
 //   value back by leaving it on string list 34: the field's window runs the
 //   preload step when it is active again (or, when nothing took the value
 //   by then, as soon as the sub-command returns).
-// The field's window record is current again afterwards.
+// The field's window record is current again afterwards, except while a
+// window the sub-command opened is still open (OpenFieldWindow then
+// answers 32): that window's record stays current until it closes, so
+// that what is typed in it acts on it.
 #pragma once
 
 #include <cstdint>

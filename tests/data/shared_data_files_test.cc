@@ -161,6 +161,50 @@ TEST_F(SharedDataFiles, OneProgramSavingItsOwnRecordTwiceIsNoConflict) {
   ExpectFile({});
 }
 
+// B deletes A's current record, or one before it: A's next step lands on
+// the record next to where A was (before a commit of A's or after it),
+// none skipped and none read twice.
+TEST_F(SharedDataFiles, AStepAfterAnotherProgramsDeleteSkipsNothing) {
+  struct Case {
+    const char* name;
+    const char* shown;    // A's current record
+    const char* deleted;  // by B
+    bool commit;          // A commits before it steps
+    std::uint16_t step;
+    Code status;
+    const char* lands;  // A's record afterwards ("" for none)
+  };
+  const Case cases[] = {
+      {"next after the shown one went", "K002", "K002", false, navflag::kNext, 0, "K003"},
+      {"back after the shown one went", "K002", "K002", false, navflag::kPrevious, 0, "K001"},
+      {"next after the last went", "K004", "K004", false, navflag::kNext, recstat::kEndOfFile,
+       ""},
+      {"back after the last went", "K004", "K004", false, navflag::kPrevious, 0, "K003"},
+      {"next after the first went", "K001", "K001", false, navflag::kNext, 0, "K002"},
+      {"back after one before went", "K003", "K001", false, navflag::kPrevious, 0, "K002"},
+      {"back after a commit", "K003", "K001", true, navflag::kPrevious, 0, "K002"},
+      {"next after a commit", "K002", "K002", true, navflag::kNext, 0, "K003"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder;
+    PutSharedDictionary(folder);
+    SharedProgram a(folder.path()), b(folder.path());
+    ASSERT_LE(a.Open(), recstat::kEndOfFile);
+    ASSERT_LE(b.Open(), recstat::kEndOfFile);
+    for (const char* k : {"K001", "K002", "K003", "K004"}) ASSERT_EQ(a.Insert(k, "x"), 0);
+    ASSERT_EQ(a.Find(c.shown), 0);
+    ASSERT_EQ(b.Delete(c.deleted), 0);
+    if (c.commit) {
+      ASSERT_EQ(CommitDataFile(a.rt(), kShared, 0), 0);
+    }
+    EXPECT_EQ(Navigate(a.rt(), kShared, c.step), c.status);
+    EXPECT_EQ(a.Field(1), c.lands);
+    EXPECT_EQ(a.Close(), 0);
+    EXPECT_EQ(b.Close(), 0);
+  }
+}
+
 // Two runtimes take turns at random inserts, key changes, field changes
 // and deletes, each through its own open of the file, against one model of
 // the records; both must see the model at every step.

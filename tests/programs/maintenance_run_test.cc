@@ -93,6 +93,26 @@ TEST(MaintenanceRun, BrowseSearchChangeDeleteAndCancel) {
       {"C101 Anna Elche 1", "C102 Bob Elx 2"});
 }
 
+// F9 is Insert: the record the form holds goes in as a new record, and a
+// code that is in the file already is refused ("Bad Key"), so only a record
+// typed after New is written; a read record (a window just opened holds
+// its first one) is never written twice.
+TEST(MaintenanceRun, F9InsertsOnlyARecordWhoseCodeIsNew) {
+  const std::string add = "click:17,10 ";  // New
+  Walk(
+      {
+          {"<Esc> <Enter> <F9>", {"Bad Key"}},
+          {"answer:OK", {"Index search [PgDn/PgUp]"}},
+          {add + "C104<Tab>Dan<Tab>Oliva<Tab>4 <F9>", {"Index search [PgDn/PgUp]"}},
+          {"C104<Enter>", {"Dan", "Oliva", "Editing [PgDn/PgUp]"}},
+          {"<Esc> " + add + "C101<Tab>Dup<Tab>Xàtiva<Tab>9 <F9>", {"Bad Key"}},
+          {"answer:OK C102<Enter> Bobby <F9>", {"Bad Key"}},
+          {"answer:OK C109 <F9>", {"Key Updated Canceled"}},
+          {"answer:OK", {"Index search [PgDn/PgUp]"}},
+      },
+      {"C101 Ann Elche 1", "C102 Bob Elx 2", "C103 Cid Orba 3", "C104 Dan Oliva 4"});
+}
+
 // Stock > Items: the price typed into the calculator (F1) comes back to
 // the field; the status button switches to the name index, where a typed
 // name finds its item.
@@ -149,6 +169,40 @@ TEST(MaintenanceRun, EnterOnAFieldLinkedToAWindowTakesItsValueBack) {
       {"I1 Anna 2.00 4"},
       "<Enter> <Down> <Enter> C101<Tab>Ann<Tab>Elche<Tab>1<Enter> <Esc> <Esc> <Esc> "
       "<Down> <Enter> <Enter> ",
+      "items", setup);
+}
+
+// F1 on a field whose one sub-window is a customers window (a screen
+// without HELP$): what is typed there acts on the customers window until
+// it closes (a seek, a save), and then the name its SAVED$ hands back
+// fills the item's field.
+TEST(MaintenanceRun, F1OpensASubWindowThatTakesTheKeysUntilItCloses) {
+  auto setup = [](const std::string& root) {
+    std::filesystem::copy_file(root + "/ORCUST.PAN", root + "/ORPICK.PAN");
+    std::ifstream cust(root + "/ORCUST.PPN");
+    std::string ppn((std::istreambuf_iterator<char>(cust)), {});
+    std::ofstream(root + "/ORPICK.PPN") << ppn << "01 SAVED$=\"_$(.wret;0;FN$TRIM(_SCRF2$))\"\n";
+    std::ifstream item(root + "/ORITEM.PPN");
+    std::string items, line;
+    while (std::getline(item, line)) {
+      if (line.find("HELP$") != std::string::npos) continue;
+      if (line.find("WINDOWS$") != std::string::npos)
+        line = "01 WINDOWS$=\",'ORPICK,1,,,,,,,Customers'\"";
+      items += line + "\n";
+    }
+    std::ofstream(root + "/ORITEM.PPN") << items;
+  };
+  Walk(
+      {
+          {"I1<Tab><F1>", {"= Customers =", "- Items -", "Modify"}},
+          {"<Esc> C102<Enter>", {"Bob_", "= Customers =", "- Items -", "Editing [PgDn/PgUp]"}},
+          {"<Tab><Tab><Enter>", {"= Customers =", "Index search [PgDn/PgUp]"}},
+          {"<Esc>", {"Name:  Bob_", "= Items ="}},
+          {"<Tab>2<Tab>4<Enter>", {"Modify"}},
+      },
+      {"I1 Bob 2.00 4"},
+      "<Enter> <Down> <Enter> C101<Tab>Ann<Tab>Elche<Tab>1<Enter> "
+      "C102<Tab>Bob<Tab>Elx<Tab>2<Enter> <Esc> <Esc> <Esc> <Down> <Enter> <Enter> ",
       "items", setup);
 }
 

@@ -139,6 +139,54 @@ TEST(MaintenanceShared, ChangesOverAnotherProgramsChangeAreRefused) {
   ExpectFile(tmp, root, "customers", {"C102 Bobby Alcoy 2"});
 }
 
+// Another program deletes records while this window browses: PgDn goes on
+// from a deleted record shown here to the record that followed it, PgUp
+// back to the one before it, and a record deleted before the one shown
+// moves nothing; none is skipped, none shown twice.
+TEST(MaintenanceShared, BrowsingGoesOnAfterAnotherProgramDeletes) {
+  TempFolder tmp;
+  const std::string root = EmptyDemo(tmp);
+  auto screen = [&](const std::string& name) { return " screen:" + (tmp / name) + " "; };
+  auto remove = [&](const std::string& code) {
+    return [&, code] {
+      EXPECT_EQ(RunVendalo(tmp, root, kOpenCustomers + code + "<Enter> <F8> answer:Yes", "other"),
+                0)
+          << tmp.Get("other-err.txt");
+    };
+  };
+  MemoryWindowSystem ws;
+  PhasedInput input(ws);
+  input.Add(kOpenAndCreateThree + std::string("click:17,10 ") +  // New
+            "C104<Tab>Dan<Tab>Oliva<Tab>4<Enter> C105<Tab>Eva<Tab>Pego<Tab>5<Enter> <Esc> "
+            "C102<Enter>" + screen("bob.txt"));
+  input.Add("<PgDn>" + screen("after-bob.txt"), remove("C102"));
+  input.Add("<PgUp>" + screen("before-cid.txt") + "<Esc> C105<Enter>" + screen("eva.txt"),
+            remove("C103"));
+  input.Add("<PgUp>" + screen("before-eva.txt") + "<PgDn>" + screen("eva-again.txt"),
+            remove("C104"));
+  input.Add("<PgDn>" + screen("end.txt") + "answer:OK <Esc> <Esc> <Esc>", remove("C105"));
+  EXPECT_EQ(RunDemoHere(root, input, ws), 0);
+  EXPECT_EQ(input.phases_begun(), 5u);
+  for (const std::string& note : input.notes()) ADD_FAILURE() << note;
+  struct Expect {
+    const char* screen;
+    const char* shows;
+  } expected[] = {
+      {"bob.txt", "Bob"},
+      {"after-bob.txt", "Cid"},    // C102 deleted: C103 follows it
+      {"before-cid.txt", "Ann"},   // C103 deleted: C101 is before it
+      {"eva.txt", "Eva"},
+      {"before-eva.txt", "Ann"},   // C104 deleted: C101 is before C105 now
+      {"eva-again.txt", "Eva"},
+      {"end.txt", "End of file"},  // C105, the last, deleted
+  };
+  for (const Expect& e : expected) {
+    const std::string text = tmp.Get(e.screen);
+    EXPECT_TRUE(Shows(text, e.shows)) << e.screen << "\n" << text;
+  }
+  ExpectFile(tmp, root, "customers", {"C101 Ann Elche 1"});
+}
+
 // While another program holds the customers file in exclusive mode the
 // window does not open and nothing is written; once it let go, the same
 // menu entry opens the file and works.

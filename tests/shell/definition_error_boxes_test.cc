@@ -68,9 +68,9 @@ TEST_P(DefinitionErrorBox, NamesTheFileAndTheLine) {
 INSTANTIATE_TEST_SUITE_P(
     Demo, DefinitionErrorBox,
     ::testing::Values(
-        PlantedError{"PanelLine", "ORCUST.PAN", "0110208010230A", "01102x8010230A",
+        PlantedError{"PanelLine", "ORCUST.PAN", "0110209010230A", "01102x9010230A",
                      "<Enter> <Down> <Enter> screen:box.txt answer:OK <Esc> <Esc>",
-                     "Error BADINPUTDATA: ORCUST.PAN, line 5: 102x8010230A"},
+                     "Error BADINPUTDATA: ORCUST.PAN, line 5: 102x9010230A"},
         PlantedError{"MenuCommandOfUnknownType", "ORVIK-I.PMT", "MantMain ORITEM",
                      "Mantmain ORITEM", "<Down> <Enter> <Enter> screen:box.txt answer:OK <Esc> <Esc>",
                      "Process not defined (ORVIK-I.PMT, line 6: Mantmain ORITEM)"},
