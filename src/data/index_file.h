@@ -13,15 +13,28 @@
 //
 // In memory the lists live in one registered memory block (owner
 // kIndexListsOwner): K key lists of `key_room` entries each, one after the
-// other, then the free list of `free_room` entries.  Rooms are
-// (N div 64 + 1) * 64 and (F div 64 + 1) * 64 when the index is loaded, so
-// each list has 1 to 64 spare entries; a list that fills up is given more
-// room in memory (GrowIndex; the record engine also writes the index then).
+// other, then the free list of `free_room` entries, then the page heads
+// below.  Rooms are (N div 64 + 1) * 64 and (F div 64 + 1) * 64 when the
+// index is loaded, so each list has 1 to 64 spare entries; a list that
+// fills up is given more room in memory (GrowIndex; the record engine also
+// writes the index then).
+//
+// Pages.  A key list's room is cut into pages of kIndexPageEntries entries
+// (the rest of the room, less than a page, is its tail).  Entry i of the
+// list is in page i / kIndexPageEntries; every page before the one
+// holding the last entry is full.  A page is a ring: it starts at its
+// head (one word per page and key after the free list), so an insert or
+// removal moves entries within one page and then passes one entry from
+// each following page to the next (or back) by moving heads, instead of
+// moving the rest of the list.  The tail is never a ring.  A list whose
+// heads are all 0 is a plain array in key order (key_list); FlattenLists
+// makes every list one (the index file is written from that), and the
+// free list is always one.
 //
 // Invariants while loaded: n <= key_room, f <= free_room; every entry is a
 // record number below the data file's record count at load time or written
 // since; `changed` is set by every change and cleared by a load or a
-// successful save.
+// successful save; `rotated` is false when every head is 0.
 #pragma once
 
 #include <cstddef>
@@ -38,6 +51,9 @@ class Runtime;
 inline constexpr std::uint16_t kIndexListsOwner = 20;
 inline constexpr std::uint32_t kIndexRoomStep = 64;
 inline constexpr std::uint32_t kIndexHeaderBytes = 8;
+// Entries in a page of a key list (a power of two).
+inline constexpr std::uint32_t kIndexPageShift = 10;
+inline constexpr std::uint32_t kIndexPageEntries = 1u << kIndexPageShift;
 
 struct FileIndex {
   std::uint16_t stream = 0xFFFF;  // the open index file
@@ -49,14 +65,31 @@ struct FileIndex {
   std::uint32_t key_room = 0;     // capacity of each key list
   std::uint32_t free_room = 0;    // capacity of the free list
   bool changed = false;
+  bool rotated = false;           // some page head is not 0
 
   bool loaded() const { return lists != nullptr; }
+  // The room of key list k.  A plain array in key order only while
+  // !rotated (FlattenLists); entry() reads it in any state.
   // REQUIRES: loaded(), 1 <= k <= key_count.
   std::uint32_t* key_list(std::uint16_t k) const {
     return lists + static_cast<std::size_t>(k - 1) * key_room;
   }
   std::uint32_t* free_list() const {
     return lists + static_cast<std::size_t>(key_count) * key_room;
+  }
+  // Pages (rings) per key list, and the heads of key list k's pages.
+  std::uint32_t pages() const { return key_room >> kIndexPageShift; }
+  std::uint32_t* heads(std::uint16_t k) const {
+    return free_list() + free_room + static_cast<std::size_t>(k - 1) * pages();
+  }
+  // Entry i of key list k.  REQUIRES: loaded(), 1 <= k <= key_count,
+  // i < key_room.
+  std::uint32_t entry(std::uint16_t k, std::uint32_t i) const {
+    const std::uint32_t* list = key_list(k);
+    const std::uint32_t page = i >> kIndexPageShift;
+    if (page >= pages()) return list[i];  // the tail
+    const std::uint32_t at = (heads(k)[page] + i) & (kIndexPageEntries - 1);
+    return list[(static_cast<std::size_t>(page) << kIndexPageShift) + at];
   }
 };
 
@@ -117,6 +150,9 @@ std::uint32_t RoomAfter(std::uint32_t room, std::uint32_t count);
 // overwritten (the block is forgotten all the same).
 Code ReleaseIndex(Runtime& rt, FileIndex* index);
 
+// Makes every key list a plain array in key order (all heads 0).
+void FlattenLists(FileIndex* index);
+
 // List edits on a list that holds `count` entries.  REQUIRES: loaded();
 // at <= count (< count to remove); for an insert, count < key_room (the
 // record engine makes room first).
@@ -124,7 +160,7 @@ void InsertEntry(FileIndex* index, std::uint16_t k, std::uint32_t count, std::ui
                  std::uint32_t record);
 void RemoveEntry(FileIndex* index, std::uint16_t k, std::uint32_t count, std::uint32_t at);
 // Place of `record` among the first `count` entries of key list k by a
-// plain walk; `count` when it is not there.
+// plain walk; `count` when it is not there.  Any state of the pages.
 std::uint32_t FindEntry(const FileIndex& index, std::uint16_t k, std::uint32_t count,
                         std::uint32_t record);
 

@@ -14,12 +14,16 @@ namespace {
 
 constexpr unsigned char kMagic[4] = {'V', 'I', 'J', '1'};
 constexpr std::uint64_t kFirstView = 1u << 16;
+// Bytes of zeros a note that lengthens the journal writes after itself.
+constexpr std::size_t kZerosAhead = 4096;
 
 // Makes the view cover [0, end) when the file holds it.
 bool ViewCovers(IndexJournal& journal, std::uint64_t end) {
   if (journal.view && end <= journal.view_valid) return true;
   std::uint64_t size = 0;
-  if (journal.file->Size(&size) != perr::kOk || end > size) return false;
+  if (journal.file->Size(&size) != perr::kOk) return false;
+  if (size > journal.known_size) journal.known_size = size;
+  if (end > size) return false;
   if (!journal.view || size > journal.view->size()) {
     journal.view.reset();
     journal.view_valid = 0;
@@ -46,6 +50,7 @@ bool ReadBytes(IndexJournal& journal, std::uint64_t pos, void* buf, std::size_t 
 
 // After a write of [pos, pos + n): the file holds that much at least.
 void Wrote(IndexJournal& journal, std::uint64_t pos, std::size_t n) {
+  if (pos + n > journal.known_size) journal.known_size = pos + n;
   if (journal.view && pos + n > journal.view_valid && pos + n <= journal.view->size())
     journal.view_valid = pos + n;
 }
@@ -115,7 +120,26 @@ Code ReadJournalEntries(IndexJournal& journal, std::uint32_t from,
                         std::vector<std::uint32_t>* records) {
   records->clear();
   unsigned char bytes[4096];
-  for (std::uint64_t pos = kJournalHeaderBytes + 4ull * from;; pos += sizeof bytes) {
+  std::uint64_t pos = kJournalHeaderBytes + 4ull * from;
+  // First from the view, as far as the file is known to reach: usually
+  // the slot after this program's own last note, which ends the entries,
+  // so that an operation with nothing to replay asks the system nothing.
+  while (journal.view && pos + 4 <= journal.view_valid) {
+    std::uint64_t n = journal.view_valid - pos;
+    if (n > sizeof bytes) n = sizeof bytes;
+    n &= ~std::uint64_t{3};
+    if (!journal.view->Copy(pos, bytes, n)) {
+      journal.view_valid = 0;
+      break;
+    }
+    for (std::size_t i = 0; i < n; i += 4) {
+      std::uint32_t v = ReadLe32(bytes + i);
+      if (v == 0) return rc::kOk;
+      records->push_back(v - 1);
+    }
+    pos += n;
+  }
+  for (;; pos += sizeof bytes) {
     std::size_t got = 0;
     if (!ReadBytes(journal, pos, bytes, sizeof bytes, &got)) return rc::kDiskIo;
     for (std::size_t i = 0; i + 4 <= got; i += 4) {
@@ -131,8 +155,21 @@ bool JournalUnchanged(IndexJournal& journal, std::uint32_t generation, std::uint
   const std::uint64_t end = kJournalHeaderBytes + 4ull * (slot + 1);
   if (!ViewCovers(journal, end)) return false;
   std::atomic_thread_fence(std::memory_order_acquire);
+  // The header and the slot, in one copy when the slot is near (a journal
+  // folded not long ago).
+  unsigned char first[64];
   unsigned char header[kJournalHeaderBytes], word[4];
-  if (!journal.view->Copy(0, header, sizeof header) || !journal.view->Copy(end - 4, word, 4)) {
+  bool copied;
+  if (end <= sizeof first) {
+    copied = journal.view->Copy(0, first, static_cast<std::size_t>(end));
+    if (copied) {
+      std::memcpy(header, first, sizeof header);
+      std::memcpy(word, first + end - 4, sizeof word);
+    }
+  } else {
+    copied = journal.view->Copy(0, header, sizeof header) && journal.view->Copy(end - 4, word, 4);
+  }
+  if (!copied) {
     journal.view_valid = 0;
     return false;
   }
@@ -143,13 +180,25 @@ bool JournalUnchanged(IndexJournal& journal, std::uint32_t generation, std::uint
   return known && ReadLe32(header + 4) == generation && ReadLe32(word) == 0;
 }
 
-Code NoteJournalEntry(IndexJournal& journal, std::uint32_t slot, std::uint32_t r) {
-  unsigned char bytes[8];
-  WriteLe32(bytes, r + 1);
-  WriteLe32(bytes + 4, 0);
-  return WriteBytes(journal, kJournalHeaderBytes + 4ull * slot, bytes, sizeof bytes)
-             ? rc::kOk
-             : rc::kDiskWriteError;
+Code NoteJournalEntry(IndexJournal& journal, std::uint32_t slot, std::uint32_t r,
+                      std::uint32_t count) {
+  constexpr std::uint32_t kMostAtOnce = 256;
+  if (count == 0 || count > kMostAtOnce) return rc::kDiskWriteError;
+  const std::uint64_t pos = kJournalHeaderBytes + 4ull * slot;
+  const std::size_t n = 4u * (count + 1);
+  // Writing within the file costs the system less than making it longer.
+  const bool within = pos + n <= journal.known_size;
+  unsigned char small[4 * (kMostAtOnce + 1)];
+  std::vector<unsigned char> large;
+  unsigned char* bytes = small;
+  if (!within) {
+    large.assign(n + kZerosAhead, 0);
+    bytes = large.data();
+  }
+  for (std::uint32_t i = 0; i < count; ++i) WriteLe32(bytes + 4 * i, r + i + 1);
+  WriteLe32(bytes + 4 * count, 0);
+  return WriteBytes(journal, pos, bytes, within ? n : large.size()) ? rc::kOk
+                                                                    : rc::kDiskWriteError;
 }
 
 Code ClearJournalEntry(IndexJournal& journal, std::uint32_t slot) {

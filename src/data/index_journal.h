@@ -37,23 +37,43 @@ class Runtime;
 
 inline constexpr std::uint32_t kJournalHeaderBytes = 16;
 // A journal with this many entries is folded into the index file.
-inline constexpr std::uint32_t kJournalFoldAt = 4096;
+inline constexpr std::uint32_t kJournalFoldAt = 16384;
 
 // One program's view of a journal.
 struct IndexJournal {
   std::unique_ptr<File> file;  // null: no journal (temporary files, or it cannot be opened)
   bool writable = false;
   std::uint32_t generation = 0;  // of the index in memory
-  std::uint32_t applied = 0;     // entries already in the index in memory
+  std::uint32_t applied = 0;     // entries already looked at (in the index in memory or pending)
+  // Records named by entries looked at while they lay beyond the data
+  // file (noted ahead by a program holding the file exclusively, or a
+  // note whose write never came): replayed once the data file holds them.
+  std::vector<std::uint32_t> pending;
+  // Numbers this program noted ahead for its next new records (an
+  // exclusive open): [ahead_next, ahead_end), in this generation.
+  std::uint32_t ahead_next = 0, ahead_end = 0;
+  // Slots the last note took (0: it used a number noted ahead).
+  std::uint32_t note_slots = 0;
   FileLock held = FileLock::kNone;
   std::uint16_t depth = 0;       // nested accesses under `held`
+  // Set when bringing the index up to date took in other programs'
+  // changes (or loaded the index file), cleared when the data file's size
+  // is asked: while clear, the data file holds what this program saw and
+  // wrote and nothing more (data/record_engine.cc, RefuseWhenCut).
+  bool others_wrote = true;
   // A read running without the lock, to be checked afterwards
   // (data/shared_index.h).
   bool optimistic = false;
+  // The last read without the lock stood (the journal was quiet after
+  // it): the next one runs without looking first, as its look afterwards
+  // decides alone.
+  bool last_read_stood = false;
   // A view of the journal's first bytes (null: reads go to the file), and
   // how many bytes the file held when last asked.
   std::unique_ptr<FileMapping> view;
   std::uint64_t view_valid = 0;
+  // The file holds at least this many bytes (journals never shrink).
+  std::uint64_t known_size = 0;
   bool open() const { return file != nullptr; }
 };
 
@@ -80,8 +100,12 @@ void CloseJournal(IndexJournal* journal);
 // from the view without a system call where it covers them; false also
 // when that cannot be told.
 bool JournalUnchanged(IndexJournal& journal, std::uint32_t generation, std::uint32_t slot);
-// Writes record r into slot `slot` and empties the slot after it.  0 or 137.
-[[nodiscard]] Code NoteJournalEntry(IndexJournal& journal, std::uint32_t slot, std::uint32_t r);
+// Writes records r .. r + count - 1 into the slots from `slot` on and
+// empties the slot after them, in one write; a note that makes the file
+// longer also writes zeros ahead (slots past the first empty one mean
+// nothing), so that the next notes write within the file.  0 or 137.
+[[nodiscard]] Code NoteJournalEntry(IndexJournal& journal, std::uint32_t slot, std::uint32_t r,
+                                    std::uint32_t count = 1);
 // Empties slot `slot` (a note taken back).
 [[nodiscard]] Code ClearJournalEntry(IndexJournal& journal, std::uint32_t slot);
 // Starts generation `generation` with no entries.  0 or 130.

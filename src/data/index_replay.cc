@@ -75,7 +75,7 @@ Code ReplayInto(Runtime& rt, std::uint16_t f, const std::uint32_t* records,
   auto fingerprint = [&index]() {
     std::uint64_t h = 1469598103934665603ull ^ index.n ^ (static_cast<std::uint64_t>(index.f) << 32);
     for (std::uint16_t k = 1; k <= index.key_count; ++k)
-      for (std::uint32_t i = 0; i < index.n; ++i) h = (h ^ index.key_list(k)[i]) * 1099511628211ull;
+      for (std::uint32_t i = 0; i < index.n; ++i) h = (h ^ index.entry(k, i)) * 1099511628211ull;
     for (std::uint32_t i = 0; i < index.f; ++i) h = (h ^ index.free_list()[i]) * 1099511628211ull;
     return h;
   };
@@ -83,6 +83,7 @@ Code ReplayInto(Runtime& rt, std::uint16_t f, const std::uint32_t* records,
   const std::uint64_t before = fingerprint();
   // Out of every list first, so that the bisections below only meet
   // records whose place agrees with the data file.
+  FlattenLists(&index);
   std::uint32_t live = index.n;
   for (std::uint16_t k = 1; k <= index.key_count; ++k) {
     std::uint32_t* list = index.key_list(k);
@@ -171,17 +172,16 @@ Code CheckIndexSample(Runtime& rt, std::uint16_t f) {
   for (std::uint16_t k = 1; k <= index.key_count; ++k) {
     KeyDescriptor key;
     if (!GetKey(rt, f, k, &key)) return mark.Release(rc::kDataOutBound);
-    const std::uint32_t* list = index.key_list(k);
     for (std::uint32_t i = 0; i + 1 < index.n; i += step) {
       bool deleted = false;
-      if (Code c = marked(list[i], &deleted)) return mark.Release(c);
+      if (Code c = marked(index.entry(k, i), &deleted)) return mark.Release(c);
       if (deleted) return mark.Release(rc::kDiskIo);
       std::uint16_t m = rt.results().TakeMark();
       TextValue value = KeyOf(rt, key, TextValue(image, of.length));
       if (value.missing()) return mark.Release(value.code());
       KeyProbe probe(rt, of, key, value);
       int cmp = 0;
-      Code c = probe.usable() ? probe.Compare(list[i + 1], &cmp) : rc::kOutOfMemory;
+      Code c = probe.usable() ? probe.Compare(index.entry(k, i + 1), &cmp) : rc::kOutOfMemory;
       rt.results().ReleaseTo(m);
       if (c) return mark.Release(c);
       if (cmp > 0) return mark.Release(rc::kDiskIo);  // a key above its successor's

@@ -45,7 +45,7 @@ void ForgetOpen(OpenFiles::Slot* slot) {
   slot->temporary = false;
   slot->data_name_len = slot->index_name_len = 0;
   slot->seen_record = slot->lost_record = kNoRecord;
-  slot->seen_hash = 0;
+  slot->seen_image.clear();
   slot->data_view.reset();
   slot->data_view_valid = 0;
   slot->data_size_seen = 0;
@@ -353,6 +353,7 @@ Code CommitDataFile(Runtime& rt, std::uint16_t f, Code code) {
       // What the index file lacks (a read-only open cannot fold) is
       // replayed again at the next operation.
       slot->journal.applied = 0;
+      slot->journal.pending.clear();
     }
   }
   return code ? code : c;
@@ -434,7 +435,7 @@ Code RestoreFileState(Runtime& rt, std::uint16_t f, const FileState& state) {
   index.position = state.position;
   std::uint16_t k = control.current_key;
   if (index.loaded() && state.record != kNoRecord && k >= 1 && k <= index.key_count) {
-    bool same = state.position < index.n && index.key_list(k)[state.position] == state.record;
+    bool same = state.position < index.n && index.entry(k, state.position) == state.record;
     if (!same) {
       std::uint32_t at = FindEntry(index, k, index.n, state.record);
       if (at < index.n) index.position = at;

@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "core/result_code.h"
 #include "core/runtime.h"
@@ -59,11 +60,11 @@ class OpenFiles final : public RuntimeStore {
     // (data/shared_index.h); not open for temporary files.
     IndexJournal journal;
     // The record this program last read by navigating or finding, or
-    // wrote, and a hash of its bytes then: a save or delete finds a
-    // concurrent change by comparing the record in the data file with it
-    // and with the saved half.
+    // wrote, and its bytes then: a save or delete finds a concurrent
+    // change by comparing the record in the data file with them and with
+    // the saved half.
     std::uint32_t seen_record = 0xFFFFFFFF;
-    std::uint64_t seen_hash = 0;
+    std::vector<char> seen_image;
     // The current record, when another program deleted it (or changed it
     // out of the list) since this one positioned on it.
     std::uint32_t lost_record = 0xFFFFFFFF;

@@ -75,8 +75,15 @@ Code ReadRaw(Runtime& rt, const OpenFile& of, std::uint32_t r, char* into) {
 Code WriteRaw(Runtime& rt, const OpenFile& of, std::uint32_t r, const char* from) {
   std::uint64_t pos = static_cast<std::uint64_t>(r) * of.length;
   if (pos + of.length <= 0xFFFFFFFFull &&
-      WriteDataAt(rt, of.control().data_stream, static_cast<std::uint32_t>(pos), from, of.length))
+      WriteDataAt(rt, of.control().data_stream, static_cast<std::uint32_t>(pos), from, of.length)) {
+    // The file holds this much now: the view covers it without asking.
+    OpenFiles::Slot& slot = *of.slot;
+    const std::uint64_t end = pos + of.length;
+    if (end > slot.data_size_seen) slot.data_size_seen = end;
+    if (slot.data_view && end > slot.data_view_valid && end <= slot.data_view->size())
+      slot.data_view_valid = end;
     return rc::kOk;
+  }
   return RecordError(rt, 1, module::kDataFile, rc::kDiskWriteError, rc::kDiskWriteError);
 }
 
@@ -100,12 +107,12 @@ Code LocateEntry(Runtime& rt, const OpenFile& of, std::uint16_t k, std::uint32_t
   ResultMark mark(rt.results());
   KeyProbe probe(rt, of, key, value);
   if (!probe.usable()) return mark.Release(rc::kOutOfMemory);
-  const std::uint32_t* list = of.index().key_list(k);
+  const FileIndex& index = of.index();
   std::uint32_t first = 0, end = 0;
-  if (Code c = probe.Bound(list, count, false, &first)) return mark.Release(c);
-  if (Code c = probe.Bound(list, count, true, &end)) return mark.Release(c);
+  if (Code c = probe.Bound(index, k, count, false, &first)) return mark.Release(c);
+  if (Code c = probe.Bound(index, k, count, true, &end)) return mark.Release(c);
   for (std::uint32_t i = first; i < end; ++i) {
-    if (list[i] == r) {
+    if (index.entry(k, i) == r) {
       *place = i;
       return mark.Release(rc::kOk);
     }
@@ -117,11 +124,11 @@ Code LocateEntry(Runtime& rt, const OpenFile& of, std::uint16_t k, std::uint32_t
 // Where a record with key value `value` goes in key list k: after the last
 // equal entry.
 Code PlaceFor(Runtime& rt, const OpenFile& of, std::uint16_t k, std::uint32_t count,
-              const KeyDescriptor& key, TextValue value, std::uint32_t* place) {
+              const KeyDescriptor& key, TextValue value, std::uint32_t* place, bool* repeated) {
   ResultMark mark(rt.results());
   KeyProbe probe(rt, of, key, value);
   if (!probe.usable()) return mark.Release(rc::kOutOfMemory);
-  return mark.Release(probe.Bound(of.index().key_list(k), count, true, place));
+  return mark.Release(probe.Bound(of.index(), k, count, true, place, repeated));
 }
 
 // The key value of `record` for key k, as a temporary.

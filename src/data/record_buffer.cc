@@ -114,8 +114,21 @@ Code SetRecord(Runtime& rt, std::uint16_t f, int which, TextValue text) {
   if (text.missing()) return text.code();
   if (which < half::kCurrent || which > half::kBoth) return rc::kFileNotInit;
   f = Resolve(rt, f);
-  // The text may be a view of this very buffer: work from a copy.
   ResultMark mark(rt.results());
+  if (which == half::kBoth) {
+    // Both halves are new: the buffer is made afresh above the text (which
+    // may be a view of the buffer itself) and stored.
+    std::uint16_t length = 0;
+    TextValue b = Buffer(rt, f, &length);
+    if (b.missing()) return mark.Release(b.code());
+    TextValue fresh = rt.results().PushBytes(static_cast<std::uint16_t>(2u * length), ' ');
+    if (fresh.missing()) return mark.Release(fresh.code());
+    char* p = rt.results().TopData();
+    CopyPadded(p, length, text);
+    CopyPadded(p + length, length, text);
+    return mark.Release(rt.strings().Set(datalist::kRecordBuffers, f - 1, fresh));
+  }
+  // The text may be a view of this very buffer: work from a copy.
   TextValue source = rt.results().PushCopy(text);
   if (source.missing()) return mark.Release(source.code());
   return mark.Release(EditBuffer(rt, f, [&](char* b, std::uint16_t length) {

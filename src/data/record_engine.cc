@@ -24,16 +24,38 @@ namespace {
 
 using namespace engine;
 
+// True when the data file still holds the last bytes of the size this
+// program saw, told from the data view without a system call: a file cut
+// shorter shows zeros there (the part of its last page past the end) or
+// fails the copy (pages past the end).  False when it cannot be told so.
+bool StillHoldsSeenSize(const OpenFiles::Slot& slot) {
+  if (!slot.data_view || slot.data_size_seen < 8 || slot.data_size_seen > slot.data_view_valid)
+    return false;
+  unsigned char last[8];
+  if (!slot.data_view->Copy(slot.data_size_seen - 8, last, sizeof last)) return false;
+  static const unsigned char kZeros[8] = {};
+  return std::memcmp(last, kZeros, sizeof last) != 0;
+}
+
 // Data files only grow while programs follow the journal's rules: one that
 // is shorter than this program saw it was cut by another program, and the
 // index names records it no longer has.  Writes are then refused (130,
 // recorded under DataFile with the data file's name), so nothing is
-// written on the strength of that index.
+// written on the strength of that index.  When the journal shows that no
+// other program wrote since this one last asked the size (every writer
+// notes its record before it writes it), the file is as this program saw
+// and left it unless it was cut, which the data view shows.
 Code RefuseWhenCut(Runtime& rt, const OpenFile& of, std::uint32_t* data_size = nullptr) {
+  OpenFiles::Slot& slot = *of.slot;
+  if (slot.journal.open() && !slot.journal.others_wrote && slot.journal.depth > 0 &&
+      slot.data_size_seen <= 0xFFFFFFFEu && StillHoldsSeenSize(slot)) {
+    if (data_size) *data_size = static_cast<std::uint32_t>(slot.data_size_seen);
+    return rc::kOk;
+  }
   std::uint32_t size = 0;
   if (!DataStreamSize(rt, of.control().data_stream, &size)) return rc::kDiskReadError;
   if (data_size) *data_size = size;
-  OpenFiles::Slot& slot = *of.slot;
+  slot.journal.others_wrote = false;
   if (size >= slot.data_size_seen) {
     slot.data_size_seen = size;
     return rc::kOk;
@@ -52,24 +74,9 @@ Code MakeRoom(Runtime& rt, const OpenFile& of, bool keys) {
                    keys ? index.free_room : RoomAfter(index.free_room, index.f));
 }
 
-// A 64-bit hash of a record image, eight bytes at a step (every read by
-// navigation takes one, so it must cost little).
-std::uint64_t RecordHash(const char* p, std::uint16_t n) {
-  std::uint64_t h = 14695981039346656037ull ^ n;
-  std::uint16_t i = 0;
-  for (; i + 8 <= n; i += 8) {
-    std::uint64_t w;
-    std::memcpy(&w, p + i, 8);
-    h = (h ^ w) * 0x9E3779B97F4A7C15ull;
-    h ^= h >> 29;
-  }
-  for (; i < n; ++i) h = (h ^ static_cast<unsigned char>(p[i])) * 1099511628211ull;
-  return h;
-}
-
 void Seen(const OpenFile& of, std::uint32_t r, const char* image) {
   of.slot->seen_record = r;
-  of.slot->seen_hash = RecordHash(image, of.length);
+  of.slot->seen_image.assign(image, image + of.length);
 }
 
 // True when record r as it stands in the data file (`disk`) is neither the
@@ -80,18 +87,14 @@ bool ChangedElsewhere(Runtime& rt, const OpenFile& of, std::uint32_t r, const ch
   if (!of.slot->journal.open()) return false;
   TextValue saved = RecordView(rt, of.f, half::kSaved);
   if (saved.size() == of.length && std::memcmp(saved.data(), disk, of.length) == 0) return false;
-  return !(of.slot->seen_record == r && of.slot->seen_hash == RecordHash(disk, of.length));
+  const std::vector<char>& seen = of.slot->seen_image;
+  return !(of.slot->seen_record == r && seen.size() == of.length &&
+           std::memcmp(seen.data(), disk, of.length) == 0);
 }
 
 // Both halves from one record image.
 Code LoadBoth(Runtime& rt, const OpenFile& of, const char* image) {
-  ResultMark mark(rt.results());
-  TextValue both = rt.results().PushBytes(static_cast<std::uint16_t>(2u * of.length), 255);
-  if (both.missing()) return mark.Release(both.code());
-  char* p = rt.results().TopData();
-  std::memcpy(p, image, of.length);
-  std::memcpy(p + of.length, image, of.length);
-  return mark.Release(SetRecord(rt, of.f, half::kBoth, both));
+  return SetRecord(rt, of.f, half::kBoth, TextValue(image, of.length));
 }
 
 Code ReadInto(Runtime& rt, const OpenFile& of, std::uint32_t r, int into) {
@@ -133,21 +136,20 @@ SearchResult SearchIn(Runtime& rt, const OpenFile& of, std::uint16_t k, TextValu
     return out;
   }
   const FileIndex& index = of.index();
-  const std::uint32_t* list = index.key_list(k);
   std::uint32_t place = 0;
   bool equal = false;
   if (which == Equal::kFirst) {
-    out.code = probe.Bound(list, index.n, false, &place);
+    out.code = probe.Bound(index, k, index.n, false, &place);
     if (!out.code && place < index.n) {
       int cmp = 1;
-      out.code = probe.Compare(list[place], &cmp);
+      out.code = probe.Compare(index.entry(k, place), &cmp);
       equal = cmp == 0;
     }
   } else {
-    out.code = probe.Bound(list, index.n, true, &place);
+    out.code = probe.Bound(index, k, index.n, true, &place);
     if (!out.code && place > 0) {
       int cmp = 1;
-      out.code = probe.Compare(list[place - 1], &cmp);
+      out.code = probe.Compare(index.entry(k, place - 1), &cmp);
       equal = cmp == 0;
       if (equal) --place;
     }
@@ -156,7 +158,7 @@ SearchResult SearchIn(Runtime& rt, const OpenFile& of, std::uint16_t k, TextValu
   out.position = place;
   out.status = equal ? recstat::kPositioned
                      : (place < index.n ? recstat::kNotFound : recstat::kEndOfFile);
-  out.record = place < index.n ? list[place] : kNoRecord;
+  out.record = place < index.n ? index.entry(k, place) : kNoRecord;
   return out;
 }
 
@@ -266,7 +268,7 @@ std::uint32_t CurrentRecordNumber(Runtime& rt, std::uint16_t f) {
   const FileIndex& index = of.index();
   std::uint16_t k = of.control().current_key;
   if (!KeyValid(of, k) || index.position >= index.n) return kNoRecord;
-  return index.key_list(k)[index.position];
+  return index.entry(k, index.position);
 }
 
 Code Navigate(Runtime& rt, std::uint16_t f, std::uint16_t flags) {
@@ -324,7 +326,7 @@ Code NavigateBody(Runtime& rt, std::uint16_t f, std::uint16_t flags) {
   Code c;
   if (status == recstat::kPositioned ||
       (status == recstat::kNotFound && (flags & navflag::kReadNear))) {
-    c = ReadInto(rt, of, index.key_list(k)[index.position], half::kBoth);
+    c = ReadInto(rt, of, index.entry(k, index.position), half::kBoth);
   } else {
     c = ClearRecord(rt, of.f, half::kBoth);
   }
@@ -434,7 +436,8 @@ Code InsertRecord(Runtime& rt, std::uint16_t f) {
     // partial last record).
     r = data_size / of.length + (data_size % of.length ? 1 : 0);
   }
-  if (Code c = NoteChange(rt, of.slot, r)) return mark.Release(c);
+  if (Code c = reused ? NoteChange(rt, of.slot, r) : NoteNewRecord(rt, of.slot, r))
+    return mark.Release(c);
 
   // Enter the record in every key's list; on a failure take it out again.
   std::uint32_t places[0x100];
@@ -442,6 +445,8 @@ Code InsertRecord(Runtime& rt, std::uint16_t f) {
   if (keys > 0x100) return mark.Release(rc::kDataOutBound);
   std::uint16_t done = 0;
   const bool was_changed = index.changed;
+  const std::uint16_t current = of.control().current_key;
+  bool repeated = false;  // an equal key stands before the new record in the current key
   Code c = rc::kOk;
   for (std::uint16_t k = 1; k <= keys; ++k) {
     KeyDescriptor key;
@@ -451,7 +456,9 @@ Code InsertRecord(Runtime& rt, std::uint16_t f) {
     }
     std::uint16_t m = rt.results().TakeMark();
     TextValue value = KeyOf(rt, key, record);
-    c = value.missing() ? value.code() : PlaceFor(rt, of, k, index.n, key, value, &places[k - 1]);
+    c = value.missing() ? value.code()
+                        : PlaceFor(rt, of, k, index.n, key, value, &places[k - 1],
+                                   k == current ? &repeated : nullptr);
     rt.results().ReleaseTo(m);
     if (c) break;
     InsertEntry(&index, k, index.n, places[k - 1], r);
@@ -471,23 +478,11 @@ Code InsertRecord(Runtime& rt, std::uint16_t f) {
   CommitChange(of.slot);
 
   std::uint16_t status = recstat::kPositioned;
-  std::uint16_t current = of.control().current_key;
   if (KeyValid(of, current)) {
-    std::uint32_t at = places[current - 1];
-    index.position = at;
-    if (LineField(rt, of.f) == kNoField && at > 0) {
-      // Another record with the same key stands right before the new one.
-      KeyDescriptor key;
-      if (GetKey(rt, of.f, current, &key)) {
-        TextValue value = KeyOf(rt, key, record);
-        if (value.missing()) return mark.Release(value.code());
-        KeyProbe probe(rt, of, key, value);
-        int cmp = 1;
-        if (!probe.usable()) return mark.Release(rc::kOutOfMemory);
-        if (Code e = probe.Compare(index.key_list(current)[at - 1], &cmp)) return mark.Release(e);
-        if (cmp == 0) status = recstat::kRepeatedKey;
-      }
-    }
+    index.position = places[current - 1];
+    // Another record with the same key stands right before the new one
+    // (the bisection that placed it compared them).
+    if (LineField(rt, of.f) == kNoField && repeated) status = recstat::kRepeatedKey;
   }
   return mark.Release(status);
 }

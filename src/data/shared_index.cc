@@ -39,7 +39,7 @@ std::uint32_t CurrentEntry(const OpenFiles::Slot& slot) {
   std::uint16_t k = slot.control.current_key;
   if (!index.loaded() || k < 1 || k > index.key_count || index.position >= index.n)
     return kNoRecord;
-  return index.key_list(k)[index.position];
+  return index.entry(k, index.position);
 }
 
 // Puts the position back on record r after the lists changed.
@@ -70,17 +70,37 @@ Code Refresh(Runtime& rt, std::uint16_t f, OpenFiles::Slot* slot) {
     slot->index.position = position;
     j.generation = generation;
     j.applied = 0;
+    j.pending.clear();
+    j.ahead_next = j.ahead_end = 0;  // noted in a generation that is gone
     moved = true;
   }
-  std::vector<std::uint32_t> records;
-  if (ReadJournalEntries(j, j.applied, &records) != rc::kOk) return rc::kDiskReadError;
-  if (!records.empty()) {
-    if (Code c = ReplayRecords(rt, f, records.data(), static_cast<std::uint32_t>(records.size())))
-      return c;
-    j.applied += static_cast<std::uint32_t>(records.size());
-    moved = true;
+  std::vector<std::uint32_t> fresh;
+  if (ReadJournalEntries(j, j.applied, &fresh) != rc::kOk) return rc::kDiskReadError;
+  if (!fresh.empty() || !j.pending.empty()) {
+    // Those still pending first (a record noted again is replayed once).
+    std::vector<std::uint32_t> records = j.pending;
+    records.insert(records.end(), fresh.begin(), fresh.end());
+    // Records beyond the data file are not written yet: they wait.
+    std::uint32_t size = 0;
+    std::uint16_t length = RecordLength(rt, f);
+    if (!DataStreamSize(rt, slot->control.data_stream, &size) || length == 0)
+      return rc::kDiskReadError;
+    const std::uint32_t whole = size / length;
+    std::vector<std::uint32_t> now, still;
+    for (std::uint32_t r : records) (r < whole ? now : still).push_back(r);
+    // A replay that fails leaves the entries to be looked at again.
+    if (!now.empty()) {
+      if (Code c = ReplayRecords(rt, f, now.data(), static_cast<std::uint32_t>(now.size())))
+        return c;
+      moved = true;
+    }
+    j.pending.swap(still);
+    j.applied += static_cast<std::uint32_t>(fresh.size());
   }
-  if (moved) FindAgain(slot, current);
+  if (moved) {
+    j.others_wrote = true;
+    FindAgain(slot, current);
+  }
   return rc::kOk;
 }
 
@@ -88,7 +108,8 @@ Code Refresh(Runtime& rt, std::uint16_t f, OpenFiles::Slot* slot) {
 
 bool JournalQuiet(Runtime& rt, OpenFiles::Slot* slot) {
   IndexJournal& j = slot->journal;
-  if (!j.open() || !slot->index.loaded()) return false;
+  // A pending record may be written any moment without a new note.
+  if (!j.open() || !slot->index.loaded() || !j.pending.empty()) return false;
   return JournalUnchanged(j, j.generation, j.applied);
 }
 
@@ -116,20 +137,45 @@ void EndAccess(OpenFiles::Slot* slot) {
 Code NoteChange(Runtime& rt, OpenFiles::Slot* slot, std::uint32_t r) {
   IndexJournal& j = slot->journal;
   if (!j.open()) return rc::kOk;
+  j.note_slots = 1;
   if (j.writable && NoteJournalEntry(j, j.applied, r) == rc::kOk) return rc::kOk;
   return RecordError(rt, 1, module::kDataFile, rc::kDiskWriteError, rc::kDiskWriteError);
+}
+
+Code NoteNewRecord(Runtime& rt, OpenFiles::Slot* slot, std::uint32_t r) {
+  IndexJournal& j = slot->journal;
+  if (!j.open() || !j.writable || !slot->locked) return NoteChange(rt, slot, r);
+  if (j.ahead_next < j.ahead_end && j.ahead_next == r) {
+    // Noted ahead: every program that looked at that note waits for the
+    // record (it lies beyond the data file until now).
+    ++j.ahead_next;
+    j.note_slots = 0;
+    return rc::kOk;
+  }
+  j.ahead_next = j.ahead_end = 0;
+  if (r > 0xFFFFFFFEu - kNotedAhead) return NoteChange(rt, slot, r);
+  j.note_slots = 1 + kNotedAhead;
+  if (NoteJournalEntry(j, j.applied, r, 1 + kNotedAhead) != rc::kOk)
+    return RecordError(rt, 1, module::kDataFile, rc::kDiskWriteError, rc::kDiskWriteError);
+  j.ahead_next = r + 1;
+  j.ahead_end = r + 1 + kNotedAhead;
+  return rc::kOk;
 }
 
 void CancelChange(OpenFiles::Slot* slot) {
   IndexJournal& j = slot->journal;
   if (!j.open() || !j.writable) return;
-  // Should this fail too, the note stays pending and is replayed: harmless.
+  if (j.note_slots == 0) return;  // a number noted ahead: its entry is replayed, harmless
+  // The numbers noted ahead go with the note (the emptied slot ends the
+  // entries).  Should this fail too, the note stays and is replayed:
+  // harmless.
+  j.ahead_next = j.ahead_end = 0;
   (void)ClearJournalEntry(j, j.applied);
 }
 
 void CommitChange(OpenFiles::Slot* slot) {
   IndexJournal& j = slot->journal;
-  if (j.open() && j.writable) ++j.applied;
+  if (j.open() && j.writable) j.applied += j.note_slots;
 }
 
 Code FoldJournal(Runtime& rt, std::uint16_t f, OpenFiles::Slot* slot, bool always) {
@@ -146,6 +192,7 @@ Code FoldJournal(Runtime& rt, std::uint16_t f, OpenFiles::Slot* slot, bool alway
   std::uint32_t records = size / length;
   bool beyond = static_cast<std::uint64_t>(index.n) + index.f > records;
   for (std::uint32_t i = 0; !beyond && i < index.f; ++i) beyond = index.free_list()[i] >= records;
+  FlattenLists(&index);
   for (std::uint16_t k = 1; !beyond && k <= index.key_count; ++k)
     for (std::uint32_t i = 0; !beyond && i < index.n; ++i) beyond = index.key_list(k)[i] >= records;
   if (beyond) {
@@ -160,6 +207,10 @@ Code FoldJournal(Runtime& rt, std::uint16_t f, OpenFiles::Slot* slot, bool alway
   if (StartJournalGeneration(j, j.generation + 1) == rc::kOk) {
     ++j.generation;
     j.applied = 0;
+    // What was pending is not in the index written; it is looked for in
+    // the data file's records again only when noted again.
+    j.pending.clear();
+    j.ahead_next = j.ahead_end = 0;
   }
   return rc::kOk;
 }

@@ -58,19 +58,25 @@ class AccessScope {
 // it is done (ReadWithoutLock); false whenever that cannot be told.
 bool JournalQuiet(Runtime& rt, OpenFiles::Slot* slot);
 
-// Runs a read operation, first without the lock: when the journal was
-// quiet before and after it, nobody wrote meanwhile and its result
-// stands; otherwise the file's position words are put back and it runs
-// again under the lock.  `body` must depend only on the file's state.
+// Runs a read operation, first without the lock: when the journal is
+// quiet after it (no note since this program last brought its index up
+// to date, and every writer notes before it writes), nobody wrote
+// meanwhile and its result stands; otherwise the file's position words
+// are put back and it runs again under the lock.  The journal is also
+// looked at before, to go to the lock at once when something changed,
+// unless the previous such read stood (a walk then looks once per step).
+// `body` must depend only on the file's state.
 template <class Body>
 auto ReadWithoutLock(Runtime& rt, OpenFiles::Slot* slot, Body body) {
-  if (!slot || slot->journal.depth > 0 || !JournalQuiet(rt, slot)) return body();
+  if (!slot || slot->journal.depth > 0) return body();
+  if (!slot->journal.last_read_stood && !JournalQuiet(rt, slot)) return body();
   const std::uint32_t position = slot->index.position;
   const ControlRecord control = slot->control;
   slot->journal.optimistic = true;
   auto result = body();
   slot->journal.optimistic = false;
-  if (JournalQuiet(rt, slot)) return result;
+  slot->journal.last_read_stood = JournalQuiet(rt, slot);
+  if (slot->journal.last_read_stood) return result;
   slot->index.position = position;
   slot->control.current_key = control.current_key;
   slot->control.last_status = control.last_status;
@@ -84,6 +90,12 @@ auto ReadWithoutLock(Runtime& rt, OpenFiles::Slot* slot, Body body) {
 // (recorded under DataFile); and CancelChange takes the note back when the
 // record could not be written after all.
 [[nodiscard]] Code NoteChange(Runtime& rt, OpenFiles::Slot* slot, std::uint32_t r);
+// NoteChange for a new record at the end of the data file.  A program
+// holding the file exclusively notes kNotedAhead numbers after it in the
+// same write, and its next new records then need no note of their own
+// (0 or 137 as NoteChange).
+inline constexpr std::uint32_t kNotedAhead = 63;
+[[nodiscard]] Code NoteNewRecord(Runtime& rt, OpenFiles::Slot* slot, std::uint32_t r);
 void CommitChange(OpenFiles::Slot* slot);
 void CancelChange(OpenFiles::Slot* slot);
 

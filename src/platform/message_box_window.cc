@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/memory_window_system.h"
+#include "platform/text_wrap.h"
 
 namespace vendalo {
 
@@ -14,29 +15,6 @@ constexpr std::uint16_t kFirstButtonId = 100;  // id = 100 + BoxAnswer
 constexpr int kButtonWidth = 10;
 constexpr int kButtonGap = 2;
 constexpr int kIconWidth = 3;
-
-std::vector<std::string> SplitAndWrap(std::string_view text, int width) {
-  std::vector<std::string> out;
-  std::size_t i = 0;
-  while (true) {
-    std::size_t e = i;
-    while (e < text.size() && text[e] != '\r' && text[e] != '\n') ++e;
-    std::string_view line = text.substr(i, e - i);
-    // Break long lines at the last blank that fits, else hard.
-    while (static_cast<int>(line.size()) > width) {
-      std::size_t cut = line.rfind(' ', static_cast<std::size_t>(width));
-      if (cut == std::string_view::npos || cut == 0) cut = static_cast<std::size_t>(width);
-      out.emplace_back(line.substr(0, cut));
-      line.remove_prefix(cut);
-      while (!line.empty() && line.front() == ' ') line.remove_prefix(1);
-    }
-    out.emplace_back(line);
-    if (e >= text.size()) break;
-    i = e + 1;
-    if (text[e] == '\r' && i < text.size() && text[i] == '\n') ++i;
-  }
-  return out;
-}
 
 std::string_view IconText(BoxIcon icon) {
   switch (icon) {
@@ -88,7 +66,7 @@ BoxLayout LayOutMessageBox(std::string_view text, std::string_view caption, BoxB
   const int max_width = std::max(8, columns - 2);
   const int margin = 1 + kIconWidth + 1;  // left margin, icon, blank
   const int text_room = std::max(4, max_width - margin - 1);
-  l.lines = SplitAndWrap(text, text_room);
+  l.lines = WrapText(text, text_room);
   const int max_lines = std::max(1, rows - 6);
   if (static_cast<int>(l.lines.size()) > max_lines) l.lines.resize(max_lines);
   int text_width = 0;

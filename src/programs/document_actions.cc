@@ -106,6 +106,27 @@ Code StoreLine(Runtime& rt, DocumentRun& run) {
 
 Code LookUpDocument(Runtime& rt, DocumentRun& run, std::uint16_t field);
 
+// A blank line before the current one (LNINS$: condition,expression; empty,
+// the line is inserted).  What the screen shows is stored first, so the
+// line typed moves down with the others.  On the line after the last there
+// is nothing to insert before: that line is blank already.  A full table
+// refuses the insert rather than drop its last line.
+Code InsertBeforeCurrent(Runtime& rt, DocumentRun& run) {
+  if (Code c = StoreLine(rt, run)) return c;
+  LineTable t;
+  if (!ReadLineTable(rt, run.table, &t)) return rc::kInternalError;
+  if (t.current_line < 1 || t.current_line > t.lines_in_use) return rc::kOk;
+  if (t.lines_in_use >= t.max_lines && !IsLineBlank(rt, run.table, t.lines_in_use)) {
+    TextValue detail = TextFormat(rt, 80, "The document holds at most %u lines",
+                                  static_cast<unsigned>(t.max_lines));
+    return SetErrorDetail(rt, rc::kDataOutBound, detail);
+  }
+  ResultMark mark(rt.results());
+  const TextValue form = rt.results().PushCopy(DocumentOption(rt, doc_kw::kLnIns));
+  if (form.missing()) return mark.Release(form.code());
+  return mark.Release(InsertLineIf(rt, run.table, form));
+}
+
 // The text of the header's first key field as typed (trimmed).
 std::string TypedKey(Runtime& rt) {
   const KeyFieldRange key = KeyFieldsOnScreen(rt, 1);
@@ -294,14 +315,22 @@ Code PhaseTwo(Runtime& rt, DocumentRun& run, std::uint16_t action) {
       return SetCurrentLine(rt, table, static_cast<std::uint16_t>(t.current_line + 1));
     }
     case doc_action::kNewOrDelete: {
+      // LNDEL$ (condition,expression) may refuse the delete or add to it;
+      // empty, the line goes.
       if (current >= 1 && current <= LinesInUse(rt, table)) {
-        if (Code c = DeleteLine(rt, table, current)) return c;
+        ResultMark mark(rt.results());
+        const TextValue form = rt.results().PushCopy(DocumentOption(rt, doc_kw::kLnDel));
+        if (form.missing()) return mark.Release(form.code());
+        if (Code c = DeleteLineIf(rt, table, form)) return mark.Release(c);
+        (void)mark.Release(rc::kOk);
       }
       const std::uint16_t in_use = LinesInUse(rt, table);
       if (CurrentLine(rt, table) > in_use)
         (void)SetCurrentLine(rt, table, in_use ? in_use : 1);
       return rc::kOk;
     }
+    case doc_action::kInsertLine:
+      return InsertBeforeCurrent(rt, run);
     default:
       return rc::kOk;
   }
@@ -356,13 +385,69 @@ Code CloseRequest(Runtime& rt) {
   return action_result::kLetClose;
 }
 
-// Button k: 5 forward, 3 back, 10 new document or delete line.
+// The records the fields of a line just loaded look up (PERFORM$: the
+// line's item) are read again, so that a value computed from them when the
+// line is changed (the price) is that line's and not the line's shown
+// before.
+Code LookUpLoadedLine(Runtime& rt) {
+  WindowRecord rec;
+  ScreenRecord s;
+  if (!CurrentScreen(rt, &rec, &s)) return rc::kOk;
+  for (std::uint16_t n = 1; n <= s.field_count; ++n) {
+    const FieldRecord* f = s.Field(n);
+    if (!f || !(f->flags & field_flag::kPerform)) continue;
+    ResultMark mark(rt.results());
+    const TextValue v = FieldValue(rt, 0, n);
+    if (v.missing()) return mark.Release(v.code());
+    if (TextTrim(v).empty()) continue;
+    const Code c = StoreField(rt, store_rule::kForce | field_flag::kPerform, n, v);
+    if (IsError(c)) return mark.Release(c);
+  }
+  return rc::kOk;
+}
+
+// Whether the Enter just typed confirms a value in a field linked to a
+// sub-window.
+bool LinkedFieldEntered(Runtime& rt, const WindowRecord& rec) {
+  ScreenRecord s;
+  const FieldRecord* field = ReadScreen(rt, rec.screen, &s) ? s.Field(rec.current_field) : nullptr;
+  if (!field || !(field->flags & field_flag::kLinked) ||
+      GetStateWord(rt, sysvar::kLastKey) != key_code::kEnter)
+    return false;
+  ResultMark mark(rt.results());
+  const TextValue v = FieldValue(rt, 0, rec.current_field);
+  return v.present() && !TextTrim(v).empty();
+}
+
+// Whether button k stands for a document action of the phase: 5 forward
+// and 3 back everywhere, 10 a new document (header) or the line deleted
+// (lines), 9 a line inserted (lines).  Any other button (a key such as F6
+// or F5 dispatches one) does nothing: run as a document action it would
+// count as a step back or reopen the phase on a fresh header.
+bool PhaseButton(std::uint16_t phase, std::uint8_t k) {
+  switch (k) {
+    case doc_action::kForward:
+    case doc_action::kBack: return true;
+    case doc_action::kNewOrDelete: return phase <= 2;
+    case doc_action::kInsertLine: return phase == 2;
+    default: return false;
+  }
+}
+
+// Button k runs the phase's document action; forward and back then close
+// the phase window, a new document, a deleted or an inserted line stay in
+// it.  The button's record operation (the maintenance window's action for
+// it) is not tried first: a phase window carries out none.  Browsing
+// (Prev., Next) would move the header file off the document being edited
+// and keep the phases from ever changing; a save, insert or delete of the
+// header record alone would write half a document, which only the summary
+// writes, header and lines together (docs/DOCUMENT_PROGRAM.md).
 Code Button(Runtime& rt, DocumentRun& run, std::uint8_t k) {
-  if (k != doc_action::kForward && k != doc_action::kBack && k != doc_action::kNewOrDelete)
-    return rc::kOk;
+  if (!PhaseButton(run.phase, k)) return rc::kOk;
   run.from_enter = false;
   const Code r = DocumentAction(rt, run, k);
-  if (r == rc::kOk && k != doc_action::kNewOrDelete) return action_result::kCloseWindow;
+  if (r == rc::kOk && (k == doc_action::kForward || k == doc_action::kBack))
+    return action_result::kCloseWindow;
   return r == 1 ? rc::kOk : r;
 }
 
@@ -381,6 +466,7 @@ Code DocumentAction(Runtime& rt, DocumentRun& run, std::uint16_t action) {
     if (ReadLineTable(rt, run.table, &t) && t.current_line >= 1 &&
         t.current_line <= t.max_lines && GetStateWord(rt, sysvar::kLastKey) != key_code::kDown) {
       if (Code c = LoadLineIntoScreen(rt, run.table, t.current_line)) return c;
+      if (Code c = LookUpLoadedLine(rt); IsError(c)) return c;
       (void)SetCurrentField(rt, 1);
     }
   }
@@ -391,6 +477,13 @@ Code DocumentAction(Runtime& rt, DocumentRun& run, std::uint16_t action) {
 Code DocumentActionHandler(Runtime& rt, std::uint16_t act) {
   DocumentRun* run = RunOf(rt);
   if (!run) return DefaultActionHandler(rt, act);
+  // The program runs inside the dispatch of the menu entry that started
+  // it, so the dispatch depth never comes back to 0 between the user's
+  // actions: without this an error shown once (a full table) would never
+  // be shown again while the program runs.  A user's action starts with
+  // nothing shown yet.
+  WindowManager& wm = rt.store<WindowManager>();
+  if (wm.dispatch_depth <= run->dispatch_depth + 1) wm.shown_result = 0;
   const std::uint8_t a = ActionOf(act);
   WindowRecord before;
   (void)ReadCurrentWindowRecord(rt, &before);
@@ -420,6 +513,16 @@ Code DocumentActionHandler(Runtime& rt, std::uint16_t act) {
       return IsError(c) ? c : rc::kOk;
     }
     default: {
+      // Enter on a field linked to a sub-window (its WINDOWS$ item) that
+      // holds a value runs the field's program, as in a maintenance window.
+      if (a == action::kNextField && LinkedFieldEntered(rt, before)) {
+        r = OpenLinkedField(rt, before.current_field);
+        // An applet that is done already has handed its value back: the
+        // Enter goes on as a move to the next field.
+        if (r != action_result::kFocusMoved ||
+            rt.store<WindowManager>().stack().Top() != before.window)
+          return r;
+      }
       r = DefaultActionHandler(rt, act);
       if (r == action_result::kFormCompleted) {
         run->from_enter = true;

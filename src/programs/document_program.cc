@@ -123,6 +123,8 @@ bool WindowAlive(Runtime& rt, WindowHandle w) {
   return ws && w && ws->IsWindow(w);
 }
 
+WindowHandle TopWindow(Runtime& rt) { return rt.store<WindowManager>().stack().Top(); }
+
 void ForgetWindowRecord(Runtime& rt, WindowHandle w) {
   for (std::uint16_t k = 0; k < WindowRecordCount(rt); ++k) {
     WindowRecord rec;
@@ -191,6 +193,7 @@ Code RunDocument(Runtime& rt, TextValue arguments, std::uint16_t) {
   DocumentRun run;
   run.arguments = std::string(arguments.view());
   run.section = SectionOf(run.arguments);
+  run.dispatch_depth = rt.store<WindowManager>().dispatch_depth;
   std::uint16_t mode = kFirstHeaderMode;
   Code last = rc::kOk;
   bool snapshot = false;
@@ -228,6 +231,15 @@ Code RunDocument(Runtime& rt, TextValue arguments, std::uint16_t) {
         ShowLineStatus(rt, run);
       }
       quit = RunModal(rt, window);
+      // A window a field opened (the field's program, a look-up) covers the
+      // phase window without closing it: it runs until the phase window is
+      // on top again, and the phase goes on.
+      for (WindowHandle top = TopWindow(rt); !quit && WindowAlive(rt, window) &&
+                                             top != kNoWindow && top != window;
+           top = TopWindow(rt)) {
+        quit = RunModal(rt, top);
+        if (!quit && TopWindow(rt) == window) quit = RunModal(rt, window);
+      }
       if (run.phase == 2 && GetStateWord(rt, sysvar::kLastKey) == key_code::kEsc)
         FreeDocumentLines(rt, run);
     } else {

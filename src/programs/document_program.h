@@ -35,6 +35,7 @@ namespace doc_action {
 inline constexpr std::uint16_t kEnter = 2;
 inline constexpr std::uint16_t kBack = 3;
 inline constexpr std::uint16_t kForward = 5;
+inline constexpr std::uint16_t kInsertLine = 9;  // lines: a blank line before the current one
 inline constexpr std::uint16_t kNewOrDelete = 10;
 }  // namespace doc_action
 
@@ -54,6 +55,7 @@ struct DocumentRun {
   std::string looked_up;       // the number last looked up in the header file
   bool existing = false;       // the header was read from the file
   bool from_enter = false;     // the action comes from Enter past the last field
+  int dispatch_depth = 0;      // of the dispatch that started the program
 };
 
 // Runs the program; the last result.

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "core/message_boxes.h"
+#include "platform/text_wrap.h"
 #include "platform/window_system.h"
 #include "screen/window_manager.h"
 
@@ -20,28 +21,6 @@ constexpr int kFooterRows = 1;
 constexpr int kTitleRows = 1;
 constexpr std::uint16_t kTextId = 1;
 constexpr std::uint16_t kFooterId = 2;
-
-std::vector<std::string> Wrap(std::string_view text, int width) {
-  std::vector<std::string> out;
-  std::size_t i = 0;
-  while (true) {
-    std::size_t e = i;
-    while (e < text.size() && text[e] != '\r' && text[e] != '\n') ++e;
-    std::string_view line = text.substr(i, e - i);
-    while (static_cast<int>(line.size()) > width) {
-      std::size_t cut = line.rfind(' ', static_cast<std::size_t>(width));
-      if (cut == std::string_view::npos || cut == 0) cut = static_cast<std::size_t>(width);
-      out.emplace_back(line.substr(0, cut));
-      line.remove_prefix(cut);
-      while (!line.empty() && line.front() == ' ') line.remove_prefix(1);
-    }
-    out.emplace_back(line);
-    if (e >= text.size()) break;
-    i = e + 1;
-    if (text[e] == '\r' && i < text.size() && text[i] == '\n') ++i;
-  }
-  return out;
-}
 
 // The open page: its lines, the first one shown and its controls.
 struct PageState {
@@ -84,7 +63,7 @@ HelpPageLayout LayOutHelpPage(std::string_view title, std::string_view text, int
   // The frame takes a column on each side and the row below the window.
   const int max_width = std::max(kMinWidth, display_columns - 2);
   const int room = max_width - 2 * kMargin - kScrollBar;
-  l.lines = Wrap(text, room);
+  l.lines = WrapText(text, room);
   int longest = 0;
   for (const std::string& s : l.lines) longest = std::max(longest, static_cast<int>(s.size()));
   const int count = static_cast<int>(l.lines.size());

@@ -18,13 +18,19 @@
 #include "data/data_constants.h"
 #include "data/dictionary.h"
 #include "data/dictionary_loader.h"
+#include "data/field_operands.h"
 #include "data/open_files.h"
 #include "data/record_buffer.h"
+#include "data/relational_updates.h"
+#include "lang/builtin_table.h"
+#include "lang/builtins_data.h"
 #include "lang/system_variables.h"
 #include "lang/variable_store.h"
 #include "platform/clock.h"
 #include "platform/faulty_file_system.h"
 #include "platform/memory_file_system.h"
+#include "screen/bracket_substitution.h"
+#include "shell/environment.h"
 
 namespace vendalo::testing_support {
 
@@ -77,6 +83,19 @@ class DataFilesTest : public ::testing::Test {
     rt->blocks().Configure(256, 512);
     ASSERT_EQ(rt->CreateCoreStores(), 0);
     ASSERT_EQ(CreateVariables(*rt), 0);
+  }
+
+  // What expressions over the files need: the built-ins, field operands,
+  // relational updates and bracket substitution, with the application name
+  // and document folder ("\\App") of the tests' files.
+  void StartEvaluation() {
+    ASSERT_EQ(SetEnvironmentElement(*rt, env::kAppName, "OR0000"_tv), 0);
+    ASSERT_EQ(SetEnvironmentElement(*rt, env::kDocPath, "\\App"_tv), 0);
+    ASSERT_EQ(RegisterBuiltins(*rt), 0);
+    ASSERT_EQ(RegisterDataBuiltins(*rt), 0);
+    RegisterFieldOperands(*rt);
+    InstallRelationalUpdates(*rt);
+    RegisterBracketSubstitution(*rt);
   }
 
   void Put(const std::string& name, const std::string& data) {

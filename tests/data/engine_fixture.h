@@ -63,7 +63,9 @@ class EngineTest : public DataFilesTest {
   std::vector<std::uint32_t> List(std::uint16_t f, std::uint16_t k) {
     FileIndex& index = Index(f);
     if (!index.loaded()) return {};
-    return std::vector<std::uint32_t>(index.key_list(k), index.key_list(k) + index.n);
+    std::vector<std::uint32_t> out;
+    for (std::uint32_t i = 0; i < index.n; ++i) out.push_back(index.entry(k, i));
+    return out;
   }
 
   // The values of field j of the records in key k's order, walked with

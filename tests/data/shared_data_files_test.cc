@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <set>
 #include <thread>
@@ -371,13 +372,17 @@ TEST_F(SharedDataFiles, AKilledProgramsReusedRecordIsNotWrittenOver) {
 // Writers report each operation once it returned; they are killed at
 // random moments.  Everything reported is there (the one operation under
 // way may be there or not), the files check clean before and after the
-// next open, and a rebuild gives the same records.
-TEST_F(SharedDataFiles, KilledWritersLoseNothingTheyReported) {
+// next open, and a rebuild gives the same records.  With `first_exclusive`
+// the first writer holds the file exclusively (noting numbers ahead for
+// its new records) while the others share it; its lock file, left by the
+// kill, is removed before the next round.
+void KillWritersAtRandom(const TempFolder& root, bool first_exclusive, std::uint32_t seed_base) {
   const int kWriters = 3, kRounds = FuzzRounds(6);
-  std::mt19937 rng(FuzzSeed(7));
+  std::mt19937 rng(FuzzSeed(seed_base));
   std::map<std::string, std::string> want;
   for (int round = 0; round < kRounds; ++round) {
     SCOPED_TRACE("round " + std::to_string(round));
+    std::filesystem::remove(root / "clients.lock");
     struct Writer {
       pid_t pid;
       int report;
@@ -389,11 +394,14 @@ TEST_F(SharedDataFiles, KilledWritersLoseNothingTheyReported) {
       ASSERT_EQ(pipe(fds), 0);
       std::string prefix = "R" + std::to_string(round) + "W" + std::to_string(w) + "-";
       std::uint32_t seed = 77u * round + w;
-      pid_t pid = Fork([&, prefix, seed, fds]() {
+      const std::uint8_t mode = first_exclusive && w == 0
+                                    ? std::uint8_t{openmode::kMakeCurrent | openmode::kExclusive}
+                                    : std::uint8_t{openmode::kMakeCurrent};
+      pid_t pid = Fork([&, prefix, seed, fds, mode]() {
         close(fds[0]);
         SharedProgram p(root.path());
         if (!p.ready()) return 2;
-        if (Code c = p.Open(); c > recstat::kEndOfFile) return c & 0x7F;
+        if (Code c = p.Open(mode); c > recstat::kEndOfFile) return c & 0x7F;
         WriterScript script(prefix, seed, 30);
         for (int i = 0;; ++i) {
           WriterScript::Step s = script.Next(i);
@@ -450,7 +458,59 @@ TEST_F(SharedDataFiles, KilledWritersLoseNothingTheyReported) {
   RebuildReport report;
   ASSERT_EQ(RebuildIndex(p.rt(), kShared, &report), 0);
   EXPECT_EQ(report.live, want.size());
-  ExpectFile(want);
+  SharedProgram check(root.path());
+  EXPECT_EQ(check.Faults(), "");
+  ASSERT_LE(check.Open(), recstat::kEndOfFile);
+  int total = 0;
+  EXPECT_EQ(check.Records(&total), want);
+  EXPECT_EQ(total, static_cast<int>(want.size()));
+  EXPECT_EQ(check.Close(), 0);
+  EXPECT_EQ(check.Faults(), "");
+}
+
+TEST_F(SharedDataFiles, KilledWritersLoseNothingTheyReported) {
+  KillWritersAtRandom(root, false, 7);
+}
+
+TEST_F(SharedDataFiles, KilledWritersBesideAnExclusiveHolderLoseNothingTheyReported) {
+  KillWritersAtRandom(root, true, 11);
+}
+
+// A program holding the file exclusively notes the numbers of its next
+// new records ahead, in one write with the first; a program sharing the
+// file sees each of those records at its next operation, and a number it
+// takes itself meanwhile is not written over.
+TEST_F(SharedDataFiles, NumbersNotedAheadByAnExclusiveHolder) {
+  SharedProgram a(root.path()), b(root.path());
+  ASSERT_TRUE(a.ready() && b.ready());
+  ASSERT_LE(a.Open(openmode::kMakeCurrent | openmode::kExclusive), recstat::kEndOfFile);
+  ASSERT_LE(b.Open(), recstat::kEndOfFile);
+  const std::string journal = "My Documents/clients.DIR.jnl";
+  ASSERT_EQ(a.Insert("K000", "zero"), 0);
+  const std::string noted = root.Get(journal);
+  EXPECT_EQ(b.Find("K000"), 0);
+  // Each record A adds now, B sees at its next operation (a find, a walk).
+  ASSERT_EQ(a.Insert("K001", "one"), 0);
+  EXPECT_EQ(b.Find("K001"), 0);
+  ASSERT_EQ(a.Insert("K002", "two"), 0);
+  EXPECT_EQ(Navigate(b.rt(), kShared, navflag::kNext), 0);
+  EXPECT_EQ(b.Field(1), "K002");
+  EXPECT_EQ(root.Get(journal), noted) << "the next new records need no note of their own";
+  // B takes the next number (one A noted ahead); A's next record goes
+  // after it.
+  ASSERT_EQ(b.Insert("K003", "three"), 0);
+  ASSERT_EQ(a.Insert("K004", "four"), 0);
+  EXPECT_EQ(a.Find("K003"), 0);
+  EXPECT_EQ(a.Field(2), "three") << "B's record was not written over";
+  ASSERT_EQ(a.Insert("K005", "five"), 0);
+  EXPECT_EQ(b.Find("K005"), 0);
+  EXPECT_EQ(DataRecordCount(b.rt(), kShared), 6u);
+  // The first to close folds everything; the other goes on from there.
+  EXPECT_EQ(b.Close(), 0);
+  ASSERT_EQ(a.Insert("K006", "six"), 0);
+  EXPECT_EQ(a.Close(), 0);
+  ExpectFile({{"K000", "zero"}, {"K001", "one"}, {"K002", "two"}, {"K003", "three"},
+              {"K004", "four"}, {"K005", "five"}, {"K006", "six"}});
 }
 
 }  // namespace

@@ -54,13 +54,7 @@ class StockTest : public DataFilesTest {
  protected:
   void SetUp() override {
     DataFilesTest::SetUp();
-    ASSERT_EQ(SetEnvironmentElement(*rt, env::kAppName, "OR0000"_tv), 0);
-    ASSERT_EQ(SetEnvironmentElement(*rt, env::kDocPath, "\\App"_tv), 0);
-    ASSERT_EQ(RegisterBuiltins(*rt), 0);
-    ASSERT_EQ(RegisterDataBuiltins(*rt), 0);
-    RegisterFieldOperands(*rt);
-    InstallRelationalUpdates(*rt);
-    RegisterBracketSubstitution(*rt);
+    ASSERT_NO_FATAL_FAILURE(StartEvaluation());
     std::vector<std::string> rel = {"62:1R1K1=ITEM{2}", "62:1R2K1=FN$TRIM(ITEM{2})"};
     ASSERT_EQ(Load({FileLine("items"), FieldLine(6, 'A', "CODE"), FieldLine(10, 'A', "NAME"),
                     FieldLine(6, 'N', "STOCK"), KeyLine(1, {{1, 6}}), KeyLine(1, {{7, 10}}),

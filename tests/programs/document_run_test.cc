@@ -301,6 +301,149 @@ TEST(DocumentRun, ALineBeyondMaxlinIsRefusedAndTheLinesBeforeItAreKept) {
   d.ExpectSound();
 }
 
+// F9 opens a blank line before the current one, F8 deletes the current
+// one; LNINS$ and LNDEL$ of the lines screen may refuse either.  Each case
+// captures PEN and PAD, goes back to the header and forward again (the
+// first line shows), and ends with the summary confirmed.
+TEST(DocumentRun, LinesAreInsertedAndDeletedAtTheCurrentLine) {
+  struct Case {
+    const char* name;
+    const char* definition;  // added to the lines screen ("" none)
+    const char* keys;        // on line 1 of 2
+    std::vector<std::string> lines;
+    const char* shown;       // on shown.txt
+    const char* kept = "";  // on kept.txt ("" not taken)
+  };
+  const Case cases[] = {
+      {"insert before the first", "", "<F9> screen:shown.txt BOX<Tab>1<Tab><Tab>",
+       {"A00030 1BOX 1 6.00", "A00030 2PEN 3 1.50", "A00030 3PAD 2 2.75"}, " 1 / 3"},
+      // The line typed over is stored before the blank line opens.
+      {"insert after a change", "", "<Tab>5 <F9> screen:shown.txt INK<Tab>1<Tab><Tab>",
+       {"A00030 1INK 1 4.20", "A00030 2PEN 5 1.50", "A00030 3PAD 2 2.75"},
+       "Item:     ________"},
+      {"insert refused by LNINS$", "02 LNINS$=\"1>2,\"\r\n", "<F9> screen:shown.txt",
+       {"A00030 1PEN 3 1.50", "A00030 2PAD 2 2.75"}, "Item:     PEN"},
+      {"delete the first", "", "<F8> screen:shown.txt",
+       {"A00030 1PAD 2 2.75"}, " 1 / 1"},
+      // LNDEL$ keeps the pens: F8 on the first line does nothing, on the
+      // second it deletes PAD and the last line left shows.
+      {"delete refused by LNDEL$", "02 LNDEL$=\"FN$TRIM(_SCRF1$)<>'PEN',\"\r\n",
+       "<F8> screen:kept.txt <Tab><Tab><Tab> <F8> screen:shown.txt",
+       {"A00030 1PEN 3 1.50"}, "Item:     PEN", " 1 / 2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Demo d;
+    if (*c.definition)
+      d.Change("ORORDER.PPN", "02 MAXLIN%=20\r\n", std::string("02 MAXLIN%=20\r\n") + c.definition);
+    EXPECT_EQ(d.Keys(std::string("<Enter> <Enter> A00030<Tab>20250105<Tab>C001<Tab> "
+                                 "PEN<Tab>3<Tab><Tab> PAD<Tab>2<Tab><Tab> <PgUp> <PgDn> ") +
+                     c.keys + " <PgDn> <PgDn>"),
+              0)
+        << d.Screen("err.txt");
+    EXPECT_NE(d.Screen("shown.txt").find(c.shown), std::string::npos) << d.Screen("shown.txt");
+    if (*c.kept) {
+      EXPECT_NE(d.Screen("kept.txt").find(c.kept), std::string::npos) << d.Screen("kept.txt");
+    }
+    EXPECT_EQ(Matching(d.Records("lines"), "A00030"), c.lines);
+    d.ExpectSound();
+  }
+}
+
+TEST(DocumentRun, AFullDocumentRefusesAnInsertedLineAndKeepsItsLast) {
+  Demo d;
+  std::string keys = "<Enter> <Enter> A00031<Tab>20250105<Tab>C003<Tab>\n";
+  for (int i = 0; i < 19; ++i) keys += "PEN<Tab>1<Tab><Tab>\n";
+  keys += "PAD<Tab>1<Tab><Tab> answer:OK <PgUp> <PgDn> <F9> screen:full.txt answer:OK "
+          "screen:after.txt <PgDn> <PgDn>";
+  EXPECT_EQ(d.Keys(keys), 0) << d.Screen("err.txt");
+  EXPECT_NE(d.Screen("full.txt").find("at most 20 lines"), std::string::npos)
+      << d.Screen("full.txt");
+  EXPECT_NE(d.Screen("after.txt").find(" 1 / 20"), std::string::npos) << d.Screen("after.txt");
+  const std::vector<std::string> lines = Matching(d.Records("lines"), "A00031");
+  ASSERT_EQ(lines.size(), 20u);
+  EXPECT_EQ(lines.front(), "A00031 1PEN 1 1.50");
+  EXPECT_EQ(lines.back(), "A00031 20PAD 1 2.75");
+  d.ExpectSound();
+}
+
+// The lines' item linked to a pick window over the items (its SAVED$ hands
+// the code back): Enter on the typed item opens it, the item sought and
+// saved there comes back into the line, whose price the item gives.
+TEST(DocumentRun, EnterOnTheItemRunsItsPickWindowAndTheCodeComesBack) {
+  Demo d;
+  std::filesystem::copy_file(d.root + "/ORITEM.PAN", d.root + "/ORPICKI.PAN");
+  std::string pick;
+  std::istringstream item(d.tmp.Get("demo/ORITEM.PPN"));
+  for (std::string line; std::getline(item, line);)
+    if (line.find("WINDOWS$") == std::string::npos && line.find("HELP$") == std::string::npos)
+      pick += line + "\n";
+  std::ofstream(d.root + "/ORPICKI.PPN") << pick << "01 SAVED$=\"_$(.wret;0;FN$TRIM(_SCRF1$))\"\n";
+  d.Change("ORORDER.PPN", "02 MAXLIN%=20\r\n",
+           "02 MAXLIN%=20\r\n02 WINDOWS$=\"'ORPICKI,1,,,,,,,Items';Calculator\"\r\n");
+  EXPECT_EQ(d.Keys("<Enter> <Enter> A00032<Tab>20250105<Tab>C001<Tab>\n"
+                   "x<Enter> screen:pick.txt <Esc> PAD<Enter> <Enter><Enter><Enter> <Esc> "
+                   "screen:back.txt <Tab>2<Tab> screen:line.txt <Tab> <PgDn> <PgDn>"),
+            0)
+      << d.Screen("err.txt");
+  EXPECT_NE(d.Screen("pick.txt").find("= Items ="), std::string::npos) << d.Screen("pick.txt");
+  EXPECT_NE(d.Screen("back.txt").find("Item:     PAD"), std::string::npos) << d.Screen("back.txt");
+  EXPECT_NE(d.Screen("back.txt").find("= Order lines ="), std::string::npos)
+      << d.Screen("back.txt");
+  EXPECT_NE(d.Screen("line.txt").find("Amount:          5.50"), std::string::npos)
+      << d.Screen("line.txt");
+  EXPECT_EQ(Matching(d.Records("lines"), "A00032"), std::vector<std::string>{"A00032 1PAD 2 2.75"});
+  EXPECT_TRUE(Has(d.Records("items"), "PAD Notepad A5 2.75 74"));
+  d.ExpectSound();
+}
+
+// The number of an existing order typed on a new header reads that order:
+// going on edits it (a line added after its two), and no second header or
+// copy of its lines is written.
+TEST(DocumentRun, ATypedNumberOfAnExistingOrderEditsThatOrder) {
+  Demo d;
+  EXPECT_EQ(d.Keys("<Enter> <Enter> A00001<Tab> screen:header.txt <Tab><Tab> "
+                   "<Tab><Tab><Tab> <Tab><Tab><Tab> screen:third.txt BOX<Tab>1<Tab><Tab> "
+                   "<PgDn> <PgDn>"),
+            0)
+      << d.Screen("err.txt");
+  EXPECT_NE(d.Screen("header.txt").find("Customer: C001"), std::string::npos)
+      << d.Screen("header.txt");
+  EXPECT_NE(d.Screen("third.txt").find(" 3 / 2"), std::string::npos) << d.Screen("third.txt");
+  const std::vector<std::string> orders = d.Records("orders");
+  EXPECT_EQ(orders.size(), 4u);
+  EXPECT_TRUE(Has(orders, "A0000120240315C001 32.00"));
+  EXPECT_EQ(Matching(d.Records("lines"), "A00001"),
+            (std::vector<std::string>{"A00001 1PEN 10 1.50", "A00001 2PAD 4 2.75",
+                                      "A00001 3BOX 1 6.00"}));
+  EXPECT_EQ(d.Records("items"),
+            (std::vector<std::string>{"BOX Storage box 6.00 23", "INK Ink bottle 4.20 38",
+                                      "PAD Notepad A5 2.75 76", "PEN Blue pen 1.50 185",
+                                      "PENR Red pen 1.50 150"}));
+  d.ExpectSound();
+}
+
+// The function keys that stand for buttons no phase uses (Search, Print,
+// the lists, Import, delete document) leave the phase and the lines as
+// they are; F9 inserts nothing in the summary.
+TEST(DocumentRun, ButtonsOfNoDocumentActionChangeNothing) {
+  Demo d;
+  EXPECT_EQ(d.Keys("<Enter> <Enter> A00033<Tab>20250105<Tab> <F3><F4><F5><F6><F7><F9><F10><F11> "
+                   "screen:header.txt C001<Tab> PEN<Tab>3<Tab><Tab> <F3><F4><F5><F6><F7><F10><F11> "
+                   "screen:lines.txt <PgDn> <F3><F4><F5><F6><F7><F9><F10><F11> "
+                   "screen:summary.txt <PgDn>"),
+            0)
+      << d.Screen("err.txt");
+  for (const char* text : {"= Order =", "Order:    A00033", "Date:     01-05-25"})
+    EXPECT_NE(d.Screen("header.txt").find(text), std::string::npos) << d.Screen("header.txt");
+  EXPECT_NE(d.Screen("lines.txt").find(" 2 / 1"), std::string::npos) << d.Screen("lines.txt");
+  EXPECT_NE(d.Screen("summary.txt").find("Total:           4.50"), std::string::npos)
+      << d.Screen("summary.txt");
+  EXPECT_EQ(Matching(d.Records("lines"), "A00033"), std::vector<std::string>{"A00033 1PEN 3 1.50"});
+  EXPECT_TRUE(Has(d.Records("orders"), "A0003320250105C001 4.50"));
+  d.ExpectSound();
+}
+
 TEST(DocumentRun, APrintThatFailsIsOfferedAgainAndTheOrderStaysStored) {
   Demo d;
   // The summary prints into a folder that does not exist.

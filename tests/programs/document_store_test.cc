@@ -51,13 +51,7 @@ class DocumentStoreTest : public DataFilesTest {
  protected:
   void SetUp() override {
     DataFilesTest::SetUp();
-    ASSERT_EQ(SetEnvironmentElement(*rt, env::kAppName, "OR0000"_tv), 0);
-    ASSERT_EQ(SetEnvironmentElement(*rt, env::kDocPath, "\\App"_tv), 0);
-    ASSERT_EQ(RegisterBuiltins(*rt), 0);
-    ASSERT_EQ(RegisterDataBuiltins(*rt), 0);
-    RegisterFieldOperands(*rt);
-    InstallRelationalUpdates(*rt);
-    RegisterBracketSubstitution(*rt);
+    ASSERT_NO_FATAL_FAILURE(StartEvaluation());
     std::vector<std::string> rel = {"63:1R1K1=ITEM{3}", "63:2R1K1=ORDER{3}"};
     ASSERT_EQ(Load({FileLine("items"), FieldLine(6, 'A', "CODE"), FieldLine(6, 'N', "STOCK"),
                     KeyLine(1, {{1, 6}}), FileLine("orders"), FieldLine(6, 'A', "ORDER"),
