@@ -68,8 +68,9 @@ TEST_F(GuideTest, TheMenuShowsHeadless) {
                                          root.path() + " --ui headless --keys guide.keys 2>&1");
   EXPECT_EQ(out, "");
   const std::string menu = root.Get("guide-1-menu.txt");
-  EXPECT_NE(menu.find("> Contacts <"), std::string::npos) << menu;
-  EXPECT_NE(menu.find("[  Notes   ]"), std::string::npos) << menu;
+  EXPECT_NE(menu.find(">   Contacts   <"), std::string::npos) << menu;
+  EXPECT_NE(menu.find("[    Notes     ]"), std::string::npos) << menu;
+  EXPECT_NE(menu.find("[ Contact list ]"), std::string::npos) << menu;
   const std::string contacts = root.Get("guide-2-contacts.txt");
   EXPECT_NE(contacts.find("= Contacts ="), std::string::npos) << contacts;  // the window
   EXPECT_NE(contacts.find("[New]"), std::string::npos) << contacts;         // its bar
@@ -119,17 +120,35 @@ TEST_F(GuideTest, TheDocumentTakesAContactWithTwoNotes) {
             "  2 Send the catalogue                      \r\n");
 }
 
+// Step 5: the report prints the same list through vendalo-tool and from
+// the menu entry Contact list.
 TEST_F(GuideTest, TheReportPrintsTheContactList) {
   ASSERT_EQ(LoadData().find("E "), std::string::npos);
-  EXPECT_EQ(Tool("report --root " + root.path() + " --dict OR ORLIST.PPN,1"), "N 0\n");
-  EXPECT_EQ(root.Get("My Documents/contacts.txt"),
-            "CONTACTS\r\n"
-            "\r\n"
-            "Code   Name                           Notes\r\n"
-            "K01    Ana Ruiz                           2\r\n"
-            "K02    Luis Gil                           1\r\n"
-            "\r\n"
-            "Total notes                               3\r\n");
+  const std::string printed = root.path() + "/My Documents/contacts.txt";
+  const struct {
+    const char* how;
+    std::string command;
+    const char* says;
+  } cases[] = {
+      {"vendalo-tool report", kTool + " report --root " + root.path() + " --dict OR ORLIST.PPN,1",
+       "N 0\n"},
+      {"the menu", "cd " + root.path() + " && " + kVendalo + " --root " + root.path() +
+                       " --ui headless --keys '<Down*2> <Enter> <Esc>'",
+       ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    std::filesystem::remove(printed);
+    EXPECT_EQ(RunCommandLine(c.command + " 2>&1"), c.says);
+    EXPECT_EQ(root.Get("My Documents/contacts.txt"),
+              "CONTACTS\r\n"
+              "\r\n"
+              "Code   Name                           Notes\r\n"
+              "K01    Ana Ruiz                           2\r\n"
+              "K02    Luis Gil                           1\r\n"
+              "\r\n"
+              "Total notes                               3\r\n");
+  }
 }
 
 }  // namespace
