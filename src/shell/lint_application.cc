@@ -70,6 +70,7 @@ bool LintApplication(const LintTarget& target, LintReport* report, std::string* 
     break;  // one application per folder: the first dictionary's
   }
   LintMenus(cx);
+  LintDocuments(cx);
   LintScreens(cx);
   LintScripts(cx);
   LintReports(cx);

@@ -3,9 +3,11 @@
 #include <algorithm>
 
 #include "core/error_record.h"
+#include "core/list_ops.h"
 #include "core/result_stack.h"
 #include "core/runtime.h"
 #include "core/string_area.h"
+#include "core/text_ops.h"
 #include "data/dictionary.h"
 #include "data/field_reference.h"
 #include "data/line_reader.h"
@@ -181,6 +183,37 @@ std::size_t ValueEnd(std::string_view text, std::size_t at) {
 }
 
 }  // namespace
+
+std::vector<SectionLine> SectionLines(const std::vector<std::string>& lines,
+                                      std::uint16_t layout, std::uint16_t section) {
+  std::vector<SectionLine> out;
+  for (std::uint32_t i = 0; i < lines.size(); ++i) {
+    const TextValue line = TextValue::Of(lines[i]);
+    if (LineFilterNumber(line, layout) != section) continue;
+    out.push_back({i + 1, LineFilterPart(line, layout).str()});
+  }
+  return out;
+}
+
+void CheckOpenFiles(LintContext& cx, std::string_view file, std::uint32_t line,
+                    std::string_view value) {
+  if (ReadsAsExpression(value)) {
+    cx.CheckExpression(file, line, TextValue::Of(value), "OPEN$");
+    return;
+  }
+  Runtime& rt = cx.rt();
+  const TextValue list = TextValue::Of(value);
+  const std::uint16_t count = ListCount(list, ',');
+  for (std::uint16_t n = 1; n <= count; ++n) {
+    ResultMark mark(rt.results());
+    const TextValue name = TextTrim(ListField(TextTrim(ListField(list, ',', n)), ';', 1));
+    if (name.empty() || IsWholeNumber(name.view()) || UpperName(name.str()) == "RESTORE") continue;
+    if (FileNumberOfName(rt, name) == 0)
+      cx.Problem(file, line, rc::kFileOutBound,
+                 "OPEN$ names '" + Shown(name.view()) +
+                     "', which is no data file of the dictionary");
+  }
+}
 
 std::vector<OptionItem> OptionItems(std::string_view options) {
   std::vector<OptionItem> items;

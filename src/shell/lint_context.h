@@ -64,11 +64,17 @@ class LintContext final {
     std::uint16_t section = 0;
     std::string from_file;
     std::uint32_t from_line = 0;
+    std::uint16_t file = 0;  // the file field 5 of the command gives (FILEDEF$ comes first)
     bool operator<(const ScreenUse& o) const {
       return std::tie(name, section) < std::tie(o.name, o.section);
     }
   };
   std::set<ScreenUse>& screens() { return screens_; }
+
+  // Documents (MantMovs NAME[,C]): the screen definition and its header
+  // section C, with the line that names each first.  The document checks
+  // hand its three sections on to the screen checks.
+  std::set<ScreenUse>& documents() { return documents_; }
 
   // A Report command of a menu (its arguments) and where it is written.
   struct ReportUse {
@@ -93,9 +99,26 @@ class LintContext final {
   LintReport& report_;
   std::string app_folder_;
   std::set<ScreenUse> screens_;
+  std::set<ScreenUse> documents_;
   std::vector<ReportUse> reports_;
   std::set<TemplateUse> templates_;
 };
+
+// OPEN$: comma items "FILE" or "FILE;MODE" (a computed value is only
+// prepared); each name must be a data file of the dictionary.
+void CheckOpenFiles(LintContext& cx, std::string_view file, std::uint32_t line,
+                    std::string_view value);
+
+// One line of a section of a definition file: its line in the file (from
+// 1) and the part the line layout uses.
+struct SectionLine {
+  std::uint32_t number = 0;
+  std::string part;
+};
+// The lines of section `section` of `lines` under line layout `layout`
+// (screen/definition_file.h).
+std::vector<SectionLine> SectionLines(const std::vector<std::string>& lines,
+                                      std::uint16_t layout, std::uint16_t section);
 
 // One KEY=value or KEY:value item of an option text (core/option_params.h:
 // a key starts the text or follows one of ": &/", its value runs to the
@@ -130,6 +153,7 @@ std::string Shown(std::string_view latin1);
 // The checks of each kind of definition file.
 void LintDictionary(LintContext& cx, std::string_view prefix);
 void LintMenus(LintContext& cx);
+void LintDocuments(LintContext& cx);
 void LintScreens(LintContext& cx);
 void LintScripts(LintContext& cx);
 void LintCalculationFiles(LintContext& cx, std::string_view prefix);

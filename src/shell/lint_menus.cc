@@ -67,7 +67,7 @@ class MenuLinter {
   // A screen definition a program opens: `name`.PPN (and .PAN when the
   // program needs its layout) must exist.
   void ScreenUse(std::string_view file, std::uint32_t line, std::string_view program,
-                 TextValue arguments, bool needs_layout) {
+                 TextValue arguments, bool needs_layout, bool document = false) {
     const std::string name = Trimmed(ListField(arguments, ',', 1));
     if (name.empty()) {
       cx_.Problem(file, line, rc::kBadInputData,
@@ -90,7 +90,8 @@ class MenuLinter {
                   std::string(program) + " " + Shown(name) + ": the layout " + Shown(pan) +
                       " does not exist");
     }
-    cx_.screens().insert({name, section, std::string(file), line});
+    (document ? cx_.documents() : cx_.screens())
+        .insert({name, section, std::string(file), line, FieldNumber(arguments, 5)});
   }
 
   // One typed command written at file:line.
@@ -111,6 +112,9 @@ class MenuLinter {
         break;
       case program_type::kMantMain:
         ScreenUse(file, line, "MantMain", command.arguments, true);
+        break;
+      case program_type::kMantMovs:
+        ScreenUse(file, line, "MantMovs", command.arguments, true, true);
         break;
       case program_type::kAcceptRun:
         ScreenUse(file, line, "AcceptRun", command.arguments, false);

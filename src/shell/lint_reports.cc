@@ -175,7 +175,7 @@ class ReportLinter {
           cx_.CheckExpression(file, line, TextValue::Of(value), what);
         break;
       case kw::kOpen:
-        OpenFiles(file, line, value);
+        CheckOpenFiles(cx_, file, line, value);
         break;
       case kw::kAuxLoad:
         Auxiliary(file, line, value);
@@ -243,24 +243,6 @@ class ReportLinter {
     rt.error() = before;
     cx_.Problem(file, line, index, what + ": the script " + Shown(found) +
                                        " does not compile: " + detail);
-  }
-
-  // OPEN$: comma items "FILE" or "FILE;MODE"; a name must be a file of
-  // the dictionary.
-  void OpenFiles(const std::string& file, std::uint32_t line, const std::string& value) {
-    if (ReadsAsExpression(value)) {
-      cx_.CheckExpression(file, line, TextValue::Of(value), "OPEN$");
-      return;
-    }
-    Runtime& rt = cx_.rt();
-    for (const std::string& item : Fields(value, ',')) {
-      const std::string name = Trim(ListField(TextValue::Of(item), ';', 1).view());
-      if (name.empty() || IsWholeNumber(name) || UpperName(name) == "RESTORE") continue;
-      ResultMark mark(rt.results());
-      if (FileNumberOfName(rt, TextValue::Of(name)) == 0)
-        cx_.Problem(file, line, rc::kFileOutBound,
-                    "OPEN$ names '" + Shown(name) + "', which is no data file of the dictionary");
-    }
   }
 
   // AUXLOAD$: comma items "FILE;LAYOUT" read when the report prints.

@@ -24,23 +24,6 @@ namespace vendalo {
 
 namespace {
 
-struct SectionLine {
-  std::uint32_t number = 0;  // line in the file, from 1
-  std::string part;          // the part the layout uses
-};
-
-// The lines of section `section` of `lines` under line layout `layout`.
-std::vector<SectionLine> SectionLines(const std::vector<std::string>& lines,
-                                      std::uint16_t layout, std::uint16_t section) {
-  std::vector<SectionLine> out;
-  for (std::uint32_t i = 0; i < lines.size(); ++i) {
-    const TextValue line = TextValue::Of(lines[i]);
-    if (LineFilterNumber(line, layout) != section) continue;
-    out.push_back({i + 1, LineFilterPart(line, layout).str()});
-  }
-  return out;
-}
-
 bool IsNameCharacter(unsigned char ch) {
   return (ch >= '0' && ch <= '9') || (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z') ||
          ch == '_' || ch == '$' || ch == '#' || ch == '%' || ch == '.' || ch > 127;
@@ -69,6 +52,13 @@ class ScreenLinter {
                       (use.from_line ? ":" + std::to_string(use.from_line) : "") +
                       ") has no lines");
     }
+    // FILEDEF$ gives the screen's file as its item after the fields.
+    panel_fields_ = 0;
+    for (const SectionLine& l : items) {
+      PanelItem item;
+      if (ParsePanelLine(TextValue::Of(l.part), &item) == rc::kOk && item.kind == PanelItem::kField)
+        ++panel_fields_;
+    }
     LintOptions(ppn, options);
     LintPanel(pan, items);
     LintNames(ppn);
@@ -78,7 +68,6 @@ class ScreenLinter {
   void LintOptions(const std::string& file, const std::vector<SectionLine>& lines) {
     Runtime& rt = cx_.rt();
     columns_ = rows_ = 0;
-    screen_file_ = 0;
     fd_line_ = 0;
     fd_.clear();
     for (const SectionLine& l : lines) {
@@ -98,13 +87,12 @@ class ScreenLinter {
         columns_ = static_cast<std::uint16_t>(std::max(0, ListFieldInteger(rt, value, ',', 1)));
         rows_ = static_cast<std::uint16_t>(std::max(0, ListFieldInteger(rt, value, ',', 2)));
       } else if (code == kw::kFileDef) {
-        const std::int32_t f = ListFieldInteger(rt, value, ',', 5);
+        const std::int32_t f =
+            ListFieldInteger(rt, value, ',', static_cast<std::uint16_t>(panel_fields_ + 1));
         if (f > FileCount(rt) || f < 0) {
           cx_.Problem(file, l.number, rc::kFileOutBound,
-                      "FILEDEF$ names file " + std::to_string(f) +
-                          ", which the dictionary does not declare");
-        } else {
-          screen_file_ = static_cast<std::uint16_t>(f);
+                      "FILEDEF$ item " + std::to_string(panel_fields_ + 1) + " names file " +
+                          std::to_string(f) + ", which the dictionary does not declare");
         }
       } else if (code == kw::kFd) {
         fd_ = value.str();
@@ -161,7 +149,9 @@ class ScreenLinter {
       }
       ++fields_;
       if (item.type != 'V') CheckFits(file, l.number, item.row, item.column, item.width, "field");
-      const std::uint16_t f = item.file ? item.file : screen_file_;
+      // A field of file 0 belongs to no file (a shown total, say), whatever
+      // the screen's file.
+      const std::uint16_t f = item.file;
       if (f == 0) continue;
       if (f > FileCount(rt)) {
         cx_.Problem(file, l.number, rc::kFileOutBound,
@@ -232,7 +222,7 @@ class ScreenLinter {
   }
 
   LintContext& cx_;
-  std::uint16_t columns_ = 0, rows_ = 0, screen_file_ = 0, fields_ = 0;
+  std::uint16_t columns_ = 0, rows_ = 0, fields_ = 0, panel_fields_ = 0;
   std::string fd_;
   std::uint32_t fd_line_ = 0;
 };

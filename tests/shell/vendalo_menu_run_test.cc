@@ -154,7 +154,7 @@ TEST(VendaloMenuRun, TheDemoKeyScriptWalksTheMenusAndEndsCleanly) {
   EXPECT_TRUE(Shows(tmp.Get("demo-09-stock-menu.txt"), "Items to reorder"));
   const std::string report = tmp.Get("demo-13-items-to-reorder.txt");
   EXPECT_TRUE(Shows(report, "> Items to reorder <") && !Shows(report, "Error")) << report;
-  const std::string again = tmp.Get("demo-22-main-menu-last.txt");
+  const std::string again = tmp.Get("demo-99-main-menu-last.txt");
   EXPECT_TRUE(Shows(again, ">    Sales    <")) << again;
   EXPECT_FALSE(Shows(again, "Items to reorder")) << again;
 }

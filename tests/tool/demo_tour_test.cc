@@ -136,6 +136,11 @@ TEST(DemoTour, ScreensPrintedFilesAndDataMatchTheApprovedCopies) {
          "  VENDALO_APPROVE=1 build/vendalo_tests --gtest_filter=DemoTour.*\n";
   // The tour itself must keep its footing: every answer found its box.
   EXPECT_EQ(produced.at("run.txt"), "exit 0\n");
+  // The tour prints (the invoice, the reports): the printed files are
+  // compared, not only the screens.
+  std::size_t printed = 0;
+  for (const auto& [name, data] : produced) printed += name.rfind("printed/", 0) == 0 ? 1 : 0;
+  EXPECT_GE(printed, 1u) << "the tour printed nothing";
   EXPECT_GE(produced.size(), 21u + 4u + 1u);
 }
 

@@ -1,6 +1,6 @@
 // The files of docs/GUIDE.md (examples/guide) run as the guide runs them:
 // lint, the dictionary, the data, the form, the menu and its help, the
-// printed report.
+// document with lines, the printed report.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -68,8 +68,9 @@ TEST_F(GuideTest, TheMenuShowsHeadless) {
                                          root.path() + " --ui headless --keys guide.keys 2>&1");
   EXPECT_EQ(out, "");
   const std::string menu = root.Get("guide-1-menu.txt");
-  EXPECT_NE(menu.find("> Contacts <"), std::string::npos) << menu;
-  EXPECT_NE(menu.find("[  Notes   ]"), std::string::npos) << menu;
+  EXPECT_NE(menu.find(">   Contacts   <"), std::string::npos) << menu;
+  EXPECT_NE(menu.find("[    Notes     ]"), std::string::npos) << menu;
+  EXPECT_NE(menu.find("[ Contact list ]"), std::string::npos) << menu;
   const std::string contacts = root.Get("guide-2-contacts.txt");
   EXPECT_NE(contacts.find("= Contacts ="), std::string::npos) << contacts;  // the window
   EXPECT_NE(contacts.find("[New]"), std::string::npos) << contacts;         // its bar
@@ -79,17 +80,75 @@ TEST_F(GuideTest, TheMenuShowsHeadless) {
   EXPECT_NE(help.find("every contact needs one."), std::string::npos) << help;
 }
 
+// Step 4: a new contact with two notes captured through header, lines and
+// summary (notes.keys); the notes are written under the contact, the
+// relational update counts them and the summary printed them.
+TEST_F(GuideTest, TheDocumentTakesAContactWithTwoNotes) {
+  ASSERT_EQ(LoadData().find("E "), std::string::npos);
+  const std::string out = RunCommandLine("cd " + root.path() + " && " + kVendalo + " --root " +
+                                         root.path() + " --ui headless --keys notes.keys 2>&1");
+  EXPECT_EQ(out, "");
+  const std::string header = root.Get("guide-4-contact.txt");
+  EXPECT_NE(header.find("= Contact ="), std::string::npos) << header;
+  EXPECT_NE(header.find("Name:  Eva Sanz"), std::string::npos) << header;
+  // The blank line after the two notes: line 3 of 2.
+  const std::string lines = root.Get("guide-5-notes.txt");
+  EXPECT_NE(lines.find("= Notes ="), std::string::npos) << lines;
+  EXPECT_NE(lines.find(" 3 / 2"), std::string::npos) << lines;
+  const std::string summary = root.Get("guide-6-summary.txt");
+  EXPECT_NE(summary.find("Notes:   2"), std::string::npos) << summary;
+  EXPECT_EQ(Tool("fd --root " + root.path() + " dump contacts"),
+            "file 1 contacts: 3 records, 0 deleted, key 1\n"
+            "       0 K01   Ana Ruiz                      600100200        2\n"
+            "       1 K02   Luis Gil                      600300400        1\n"
+            "       2 K03   Eva Sanz                                       2\n");
+  EXPECT_EQ(Tool("fd --root " + root.path() + " dump notes"),
+            "file 2 notes: 5 records, 0 deleted, key 1\n"
+            "       0 K01     1Called about the order                  \n"
+            "       1 K01     2Sent the price list                     \n"
+            "       2 K02     1Wants a visit                           \n"
+            "       3 K03     1Met at the fair                         \n"
+            "       4 K03     2Send the catalogue                      \n");
+  for (const char* file : {"contacts", "notes"})
+    EXPECT_EQ(Tool("fd --root " + root.path() + " check " + file).find("<exit"),
+              std::string::npos)
+        << file;
+  EXPECT_EQ(root.Get("My Documents/notes.txt"),
+            "NOTES OF K03    Eva Sanz                      \r\n"
+            "\r\n"
+            "  1 Met at the fair                         \r\n"
+            "  2 Send the catalogue                      \r\n");
+}
+
+// Step 5: the report prints the same list through vendalo-tool and from
+// the menu entry Contact list.
 TEST_F(GuideTest, TheReportPrintsTheContactList) {
   ASSERT_EQ(LoadData().find("E "), std::string::npos);
-  EXPECT_EQ(Tool("report --root " + root.path() + " --dict OR ORLIST.PPN,1"), "N 0\n");
-  EXPECT_EQ(root.Get("My Documents/contacts.txt"),
-            "CONTACTS\r\n"
-            "\r\n"
-            "Code   Name                           Notes\r\n"
-            "K01    Ana Ruiz                           2\r\n"
-            "K02    Luis Gil                           1\r\n"
-            "\r\n"
-            "Total notes                               3\r\n");
+  const std::string printed = root.path() + "/My Documents/contacts.txt";
+  const struct {
+    const char* how;
+    std::string command;
+    const char* says;
+  } cases[] = {
+      {"vendalo-tool report", kTool + " report --root " + root.path() + " --dict OR ORLIST.PPN,1",
+       "N 0\n"},
+      {"the menu", "cd " + root.path() + " && " + kVendalo + " --root " + root.path() +
+                       " --ui headless --keys '<Down*2> <Enter> <Esc>'",
+       ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.how);
+    std::filesystem::remove(printed);
+    EXPECT_EQ(RunCommandLine(c.command + " 2>&1"), c.says);
+    EXPECT_EQ(root.Get("My Documents/contacts.txt"),
+              "CONTACTS\r\n"
+              "\r\n"
+              "Code   Name                           Notes\r\n"
+              "K01    Ana Ruiz                           2\r\n"
+              "K02    Luis Gil                           1\r\n"
+              "\r\n"
+              "Total notes                               3\r\n");
+  }
 }
 
 }  // namespace
