@@ -43,18 +43,7 @@ class FieldValuesTest : public ScreenDefinitionTest {
     b.fields = f.data();
     b.field_count = 4;
     b.file = 1;
-    ASSERT_EQ(BuildScreen(rt, b, &screen_), 0);
-    ScreenRecord s = Screen(screen_);
-    ++s.use_count;
-    ASSERT_EQ(WriteScreen(rt, screen_, s), 0);
-    WindowRecordSpec w;
-    w.screen = screen_;
-    w.file = 1;
-    w.window = wm().stack().Top();
-    w.values_size = s.values_size;
-    w.record_size = RecordLength(rt, 1);
-    ASSERT_EQ(CreateWindowRecord(rt, w), 0);
-    ASSERT_EQ(CreateScreenControls(rt, 0), 0);
+    ASSERT_NO_FATAL_FAILURE(ShowBuiltScreen(b, &screen_));
   }
   std::string First() {
     WindowRecord rec;

@@ -10,13 +10,16 @@
 
 #include "core/error_record.h"
 #include "core/result_stack.h"
+#include "data/dictionary.h"
 #include "data/dictionary_loader.h"
 #include "lang/evaluator.h"
 #include "screen/field_values.h"
 #include "screen/screen_links.h"
+#include "screen/screen_builder.h"
 #include "screen/screen_loader.h"
 #include "screen/screen_record.h"
 #include "screen/screen_test_support.h"
+#include "screen/window_records.h"
 
 namespace vendalo::screen_testing {
 
@@ -64,6 +67,23 @@ class ScreenDefinitionTest : public ScreenTest {
     const WindowHandle w = OpenWindow(rt, a);
     EXPECT_NE(w, kNoWindow);
     return w;
+  }
+  // Builds the screen `b` into the window on top, bound to b.file, with its
+  // window record and controls, as a program shows a screen; *screen gets
+  // the screen record, kept in use for the test.
+  void ShowBuiltScreen(const ScreenBuild& b, std::uint16_t* screen) {
+    ASSERT_EQ(BuildScreen(rt, b, screen), 0);
+    ScreenRecord s = Screen(*screen);
+    ++s.use_count;
+    ASSERT_EQ(WriteScreen(rt, *screen, s), 0);
+    WindowRecordSpec w;
+    w.screen = *screen;
+    w.file = b.file;
+    w.window = wm().stack().Top();
+    w.values_size = s.values_size;
+    w.record_size = RecordLength(rt, b.file);
+    ASSERT_EQ(CreateWindowRecord(rt, w), 0);
+    ASSERT_EQ(CreateScreenControls(rt, 0), 0);
   }
   ScreenRecord Screen(std::uint16_t k) {
     ScreenRecord s;
