@@ -206,6 +206,61 @@ TEST(DocumentRun, RefusedOrAbandonedOrdersWriteNothing) {
   }
 }
 
+// Esc asks before it loses something only when the user changed the order
+// since it was read: a line stored with other values, inserted or deleted,
+// or a field typed.  Either way the seed data stays as it was.
+TEST(DocumentRun, EscAsksOnlyWhenTheReopenedOrderWasChanged) {
+  struct Case {
+    const char* name;
+    const char* keys;  // shown.txt: the screen right after the first Esc
+    bool asks;
+  };
+  const Case cases[] = {
+      {"lines shown, nothing changed",
+       "<Enter> <Enter> A00001<Tab><Tab><Tab> <Esc> screen:shown.txt <Esc> screen:left.txt", false},
+      {"lines walked with Enter and Prev., nothing changed",
+       "<Enter> <Enter> A00001<Tab><Tab><Tab> <Tab><Tab><Tab><Tab> screen:second.txt "
+       "<PgUp> <Esc> screen:shown.txt screen:left.txt",
+       false},
+      {"a field typed",
+       "<Enter> <Enter> A00001<Tab><Tab><Tab> <Tab>7 <Esc> screen:shown.txt answer:Y <Esc> "
+       "screen:left.txt",
+       true},
+      {"a line deleted",
+       "<Enter> <Enter> A00001<Tab><Tab><Tab> <F8> <Esc> screen:shown.txt answer:Y <Esc> "
+       "screen:left.txt",
+       true},
+      {"a line changed and stored, then Esc in the header",
+       "<Enter> <Enter> A00001<Tab><Tab><Tab> <Tab>7<Tab><Tab> <PgUp> <Esc> "
+       "screen:shown.txt answer:Y screen:left.txt",
+       true},
+      {"the header's customer typed over after the lines",
+       "<Enter> <Enter> A00001<Tab><Tab><Tab> <PgUp> <Tab><Tab>C002 <Esc> screen:shown.txt "
+       "answer:Y screen:left.txt",
+       true},
+      {"a line changed and stored, then Prev. in the header",
+       "<Enter> <Enter> A00001<Tab><Tab><Tab> <Tab>7<Tab><Tab> <PgUp> <PgUp> "
+       "screen:shown.txt answer:Y screen:left.txt",
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Demo d;
+    EXPECT_EQ(d.Keys(c.keys), 0) << d.Screen("err.txt");
+    EXPECT_EQ(d.Screen("shown.txt").find("Posible loss of data") != std::string::npos, c.asks)
+        << d.Screen("shown.txt");
+    // The program has ended: neither its windows nor a question are left.
+    const std::string left = d.Screen("left.txt");
+    for (const char* gone : {"= Order", "Posible loss"})
+      EXPECT_EQ(left.find(gone), std::string::npos) << left;
+    EXPECT_EQ(d.Screen("err.txt"), "");
+    EXPECT_EQ(d.Records("orders"), kSeedOrders);
+    EXPECT_EQ(d.Records("lines").size(), 5u);
+    EXPECT_EQ(d.Records("items"), kSeedItems);
+    d.ExpectSound();
+  }
+}
+
 TEST(DocumentRun, AWriteThatCannotApplyItsUpdatesLeavesNothingAndTheSummaryStays) {
   Demo d;
   // The items are opened read only: the lines' stock update cannot apply.
