@@ -26,6 +26,7 @@
 #include "programs/maintenance_action.h"
 #include "programs/maintenance_state.h"
 #include "programs/maintenance_status.h"
+#include "report/device_spec.h"
 #include "report/print_document.h"
 #include "screen/action_codes.h"
 #include "screen/action_dispatch.h"
@@ -45,7 +46,8 @@ namespace vendalo {
 
 namespace {
 
-// DEVICE$ (a report keyword): where the document prints; empty: PRN$.
+// DEVICE$ (a report keyword): where the document prints, a device
+// specification (options after " /"); empty: PRN$.
 constexpr std::uint16_t kDevice = 91;
 
 DocumentRun* RunOf(Runtime& rt) {
@@ -287,6 +289,27 @@ Code LookUpDocument(Runtime& rt, DocumentRun& run, std::uint16_t field) {
   return mark.Release(rc::kOk);
 }
 
+// DEVICE$ of a document is a device specification: the name, then the
+// options after " /" ("\\My Documents\\invoice.txt /LP:0").  A report's
+// DEVICE$ writes the options after commas and the report turns them into
+// " /"; copied into a document that form would print into a file named
+// with the options in it ("invoice.txt,LP:0").  It is refused instead,
+// naming the value.  A serial port keeps its settings after commas in its
+// name (COM1:9600,8,N,1), so its name may hold them.
+Code CheckDocumentDevice(Runtime& rt, TextValue device) {
+  const TextValue name = DeviceSpecName(device);
+  if (TextFindChar(name, 0, ',', Scan::kPlain) == kNone) return rc::kOk;
+  if (DeviceKindOf(name, false, false) & device_kind::kSerial) return rc::kOk;
+  ClearErrorRecord(rt);
+  (void)RecordError(rt, 1, module::kDevices, rc::kSyntaxError, 0);
+  ResultMark mark(rt.results());
+  const TextValue meant = TextReplace(rt, device, ","_tv, " /"_tv, Scan::kPlain);
+  const TextValue detail = TextFormat(
+      rt, 900, "DEVICE$ %v: a document's device takes its options after \" /\", not commas (%v)",
+      &device, &meant);
+  return mark.Release(SetErrorDetail(rt, rc::kSyntaxError, detail));
+}
+
 Code PrintTheDocument(Runtime& rt, DocumentRun& run, const DocumentKeywords& kw) {
   ResultMark mark(rt.results());
   const TextValue doc = rt.results().PushCopy(TextTrim(TextUnquote(kw.doc)));
@@ -294,7 +317,13 @@ Code PrintTheDocument(Runtime& rt, DocumentRun& run, const DocumentKeywords& kw)
   if (doc.empty()) return mark.Release(rc::kOk);
   const TextValue settings = rt.results().PushCopy(TextUnquote(kw.doc_sets));
   TextValue device = rt.results().PushCopy(TextTrim(TextUnquote(DocumentOption(rt, kDevice))));
-  if (device.present() && device.empty()) {
+  if (device.missing()) return mark.Release(device.code());
+  if (Code c = CheckDocumentDevice(rt, device)) {
+    // Printing again cannot help: the definition names the device.
+    (void)ReportCode(rt, c);
+    return mark.Release(c);
+  }
+  if (device.empty()) {
     device = EvaluateAsText(rt, "PRN$"_tv);
     if (device.missing()) device = TextValue();
   }

@@ -524,5 +524,48 @@ TEST(DocumentRun, APrintThatFailsIsOfferedAgainAndTheOrderStaysStored) {
   d.ExpectSound();
 }
 
+// A document's DEVICE$ is a device specification, its options after " /".
+// A report's comma form copied into it (a file name, then ",LP:0") is
+// refused with the value named, and no file with a comma in its name is
+// made; the order is stored all the same.  The " /" form prints.
+TEST(DocumentRun, ADeviceInTheReportsCommaFormIsRefusedAndTheOrderStaysStored) {
+  struct Case {
+    const char* name;
+    const char* device;
+    const char* refusal;  // on shown.txt; empty: the invoice prints
+    const char* file;     // in My Documents
+  };
+  const Case cases[] = {
+      {"a file with options after a comma", "'\\My Documents\\invoice.txt,LP:0'",
+       "DEVICE$ \\My Documents\\invoice.txt,LP:0", "invoice.txt,LP:0"},
+      {"a printer port with options after commas", "'LPT1,LP:66,WD:80'",
+       "DEVICE$ LPT1,LP:66,WD:80", "LPT1,LP:66,WD:80"},
+      {"the options after \" /\"", "'\\My Documents\\invoice.txt /LP:0'", "", "invoice.txt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Demo d;
+    d.Change("ORORDER.PPN", "03 DEVICE$='\\My Documents\\invoice.txt'",
+             std::string("03 DEVICE$=") + c.device);
+    const bool refused = *c.refusal != 0;
+    EXPECT_EQ(d.Keys(std::string("<Enter> <Enter> A00014<Tab>20250105<Tab>C002<Tab> "
+                                 "PEN<Tab>3<Tab><Tab> <PgDn> <PgDn> screen:shown.txt ") +
+                     (refused ? "answer:OK " : "") + "screen:after.txt"),
+              0)
+        << d.Screen("err.txt");
+    EXPECT_EQ(d.Screen("err.txt"), "");
+    if (refused) {
+      const std::string shown = d.Screen("shown.txt");
+      EXPECT_NE(shown.find(c.refusal), std::string::npos) << shown;
+    }
+    EXPECT_EQ(std::filesystem::exists(d.root + "/My Documents/" + c.file), !refused) << c.file;
+    EXPECT_NE(d.Screen("after.txt").find("Order:    ______"), std::string::npos)
+        << d.Screen("after.txt");
+    EXPECT_TRUE(Has(d.Records("orders"), "A0001420250105C002 4.50"));
+    EXPECT_EQ(Matching(d.Records("lines"), "A00014"), std::vector<std::string>{"A00014 1PEN 3 1.50"});
+    d.ExpectSound();
+  }
+}
+
 }  // namespace
 }  // namespace vendalo
