@@ -26,6 +26,7 @@
 #include "programs/maintenance_action.h"
 #include "programs/maintenance_state.h"
 #include "programs/maintenance_status.h"
+#include "report/device_spec.h"
 #include "report/print_document.h"
 #include "screen/action_codes.h"
 #include "screen/action_dispatch.h"
@@ -45,7 +46,8 @@ namespace vendalo {
 
 namespace {
 
-// DEVICE$ (a report keyword): where the document prints; empty: PRN$.
+// DEVICE$ (a report keyword): where the document prints, a device
+// specification (options after " /"); empty: PRN$.
 constexpr std::uint16_t kDevice = 91;
 
 DocumentRun* RunOf(Runtime& rt) {
@@ -91,8 +93,27 @@ bool ScreenBlank(Runtime& rt) {
   return true;
 }
 
+// The values of line k, each cell trimmed, one per line of the text (blank
+// cells beyond the lines in use).  Trimmed, a value stored again as the
+// screen formats it (a quantity read as "10" shown as "     10") is the
+// same value.
+std::string LineValues(Runtime& rt, std::uint16_t table, std::uint16_t line) {
+  LineTable t;
+  std::string out;
+  if (!ReadLineTable(rt, table, &t)) return out;
+  for (std::uint16_t i = 1; i <= t.column_count; ++i) {
+    ResultMark mark(rt.results());
+    const TextValue v = ReadCell(rt, table, line, i);
+    if (v.present()) out += TextTrim(v).view();
+    out += '\n';
+  }
+  return out;
+}
+
 // The screen fields stored into the current line; a blank screen on the
-// line after the last adds no line.
+// line after the last adds no line.  A line that comes out other than it
+// was marks the document changed; storing what the line held already (the
+// user only walked through it) does not.
 Code StoreLine(Runtime& rt, DocumentRun& run) {
   if (Code c = TakeTyped(rt)) return c;
   std::uint16_t line = CurrentLine(rt, run.table);
@@ -101,7 +122,63 @@ Code StoreLine(Runtime& rt, DocumentRun& run) {
     (void)SetCurrentLine(rt, run.table, line);
   }
   if (line > LinesInUse(rt, run.table) && ScreenBlank(rt)) return rc::kOk;
-  return StoreScreenInLine(rt, run.table, line);
+  const std::uint16_t in_use = LinesInUse(rt, run.table);
+  const std::string before = LineValues(rt, run.table, line);
+  if (Code c = StoreScreenInLine(rt, run.table, line)) return c;
+  if (LinesInUse(rt, run.table) != in_use || LineValues(rt, run.table, line) != before)
+    return MarkLineChanged(rt, run.table, line_changed::kUnsaved);
+  return rc::kOk;
+}
+
+// Whether the lines screen shows other values than the current line holds
+// (a field typed and not stored yet); the blank line after the last holds
+// nothing.  Columns beyond the screen's fields are computed, not typed.
+bool LineScreenEdited(Runtime& rt, const DocumentRun& run) {
+  WindowRecord rec;
+  ScreenRecord s;
+  LineTable t;
+  if (!CurrentScreen(rt, &rec, &s) || !ReadLineTable(rt, run.table, &t)) return false;
+  const std::uint16_t line = t.current_line;
+  if (line < 1 || line > t.max_lines) return false;
+  const std::uint16_t n = s.field_count < t.column_count ? s.field_count : t.column_count;
+  for (std::uint16_t i = 1; i <= n; ++i) {
+    ResultMark mark(rt.results());
+    const TextValue shown = FieldValue(rt, 0, i);
+    const TextValue held = ReadCell(rt, run.table, line, i);
+    if (shown.missing() || held.missing()) continue;
+    const TextValue cut = TextSub(shown, 0, t.columns[i - 1].width);
+    if (TextTrim(cut).view() != TextTrim(held).view()) return true;
+  }
+  return false;
+}
+
+// The header fields shown, trimmed, one per line of the text.
+std::string HeaderFieldsText(Runtime& rt) {
+  WindowRecord rec;
+  ScreenRecord s;
+  std::string out;
+  if (!CurrentScreen(rt, &rec, &s)) return out;
+  for (std::uint16_t n = 1; n <= s.field_count; ++n) {
+    ResultMark mark(rt.results());
+    const TextValue v = FieldValue(rt, 0, n);
+    if (v.present()) out += TextTrim(v).view();
+    out += '\n';
+  }
+  return out;
+}
+
+// Whether the user changed the document since it was read or last saved:
+// its lines (stored with other values, inserted or deleted), or what the
+// phase's screen shows (typed and not stored yet).  Only a document with a
+// line table has anything to lose.  What the focused field holds typed is
+// taken into it first.
+bool DocumentChanged(Runtime& rt, const DocumentRun& run) {
+  if (!LineTableExists(rt, run.table)) return false;
+  (void)TakeTyped(rt);
+  if (LineTableChanged(rt, run.table) & line_changed::kUnsaved) return true;
+  if (run.phase == 2) return LineScreenEdited(rt, run);
+  if (run.phase == 1 && run.existing) return HeaderFieldsText(rt) != run.header_as_read;
+  return false;
 }
 
 Code LookUpDocument(Runtime& rt, DocumentRun& run, std::uint16_t field);
@@ -181,6 +258,7 @@ Code NewHeader(Runtime& rt, DocumentRun& run) {
   run.key.clear();
   run.looked_up.clear();
   run.existing = false;
+  run.header_as_read.clear();
   if (run.header_file) {
     if (Code c = NewDocumentRecord(rt, run.header_file, TextValue(), nullptr)) return c;
   }
@@ -206,7 +284,30 @@ Code LookUpDocument(Runtime& rt, DocumentRun& run, std::uint16_t field) {
   run.existing = c == 0;
   if (!run.existing) return mark.Release(rc::kOk);
   const Code shown = ShowFields(rt, store_rule::kShowAll, 1, 0xFFFF);
-  return mark.Release(IsError(shown) ? shown : rc::kOk);
+  if (IsError(shown)) return mark.Release(shown);
+  run.header_as_read = HeaderFieldsText(rt);
+  return mark.Release(rc::kOk);
+}
+
+// DEVICE$ of a document is a device specification: the name, then the
+// options after " /" ("\\My Documents\\invoice.txt /LP:0").  A report's
+// DEVICE$ writes the options after commas and the report turns them into
+// " /"; copied into a document that form would print into a file named
+// with the options in it ("invoice.txt,LP:0").  It is refused instead,
+// naming the value.  A serial port keeps its settings after commas in its
+// name (COM1:9600,8,N,1), so its name may hold them.
+Code CheckDocumentDevice(Runtime& rt, TextValue device) {
+  const TextValue name = DeviceSpecName(device);
+  if (TextFindChar(name, 0, ',', Scan::kPlain) == kNone) return rc::kOk;
+  if (DeviceKindOf(name, false, false) & device_kind::kSerial) return rc::kOk;
+  ClearErrorRecord(rt);
+  (void)RecordError(rt, 1, module::kDevices, rc::kSyntaxError, 0);
+  ResultMark mark(rt.results());
+  const TextValue meant = TextReplace(rt, device, ","_tv, " /"_tv, Scan::kPlain);
+  const TextValue detail = TextFormat(
+      rt, 900, "DEVICE$ %v: a document's device takes its options after \" /\", not commas (%v)",
+      &device, &meant);
+  return mark.Release(SetErrorDetail(rt, rc::kSyntaxError, detail));
 }
 
 Code PrintTheDocument(Runtime& rt, DocumentRun& run, const DocumentKeywords& kw) {
@@ -216,7 +317,13 @@ Code PrintTheDocument(Runtime& rt, DocumentRun& run, const DocumentKeywords& kw)
   if (doc.empty()) return mark.Release(rc::kOk);
   const TextValue settings = rt.results().PushCopy(TextUnquote(kw.doc_sets));
   TextValue device = rt.results().PushCopy(TextTrim(TextUnquote(DocumentOption(rt, kDevice))));
-  if (device.present() && device.empty()) {
+  if (device.missing()) return mark.Release(device.code());
+  if (Code c = CheckDocumentDevice(rt, device)) {
+    // Printing again cannot help: the definition names the device.
+    (void)ReportCode(rt, c);
+    return mark.Release(c);
+  }
+  if (device.empty()) {
     device = EvaluateAsText(rt, "PRN$"_tv);
     if (device.missing()) device = TextValue();
   }
@@ -243,12 +350,6 @@ Code PrintTheDocument(Runtime& rt, DocumentRun& run, const DocumentKeywords& kw)
   }
 }
 
-// Lines in use that were never written (or changed since they were read).
-bool UnsavedLines(Runtime& rt, const DocumentRun& run) {
-  return LineTableExists(rt, run.table) && LinesInUse(rt, run.table) > 0 &&
-         (LineTableChanged(rt, run.table) & line_changed::kUnsaved);
-}
-
 Code PhaseOne(Runtime& rt, DocumentRun& run, std::uint16_t action) {
   switch (action) {
     case doc_action::kEnter: {
@@ -262,7 +363,7 @@ Code PhaseOne(Runtime& rt, DocumentRun& run, std::uint16_t action) {
       return rc::kOk;
     }
     case doc_action::kBack:
-      if (UnsavedLines(rt, run) && !YesNoQuestion(rt, CatalogMessage(rt, "0018"_tv))) return 1;
+      if (DocumentChanged(rt, run) && !YesNoQuestion(rt, CatalogMessage(rt, "0018"_tv))) return 1;
       FreeDocumentLines(rt, run);
       return rc::kOk;
     case doc_action::kForward: {
@@ -272,7 +373,7 @@ Code PhaseOne(Runtime& rt, DocumentRun& run, std::uint16_t action) {
       return KeepHeader(rt, run);
     }
     case doc_action::kNewOrDelete: {
-      if (UnsavedLines(rt, run) && !YesNoQuestion(rt, CatalogMessage(rt, "0018"_tv))) return 1;
+      if (DocumentChanged(rt, run) && !YesNoQuestion(rt, CatalogMessage(rt, "0018"_tv))) return 1;
       if (Code c = NewHeader(rt, run)) return c;
       (void)SetStateWord(rt, sysvar::kUser01, 0);
       if (Code c = PhaseOne(rt, run, doc_action::kEnter)) return c;
@@ -366,10 +467,10 @@ Code PhaseThree(Runtime& rt, DocumentRun& run, std::uint16_t action) {
   }
 }
 
-// Esc: back one phase; lines not saved are lost only when the user says so.
+// Esc: back one phase; changes not saved are lost only when the user says
+// so.  An order re-opened and left as it was goes without the question.
 Code Cancel(Runtime& rt, DocumentRun& run) {
-  if (run.phase <= 2 && LineTableExists(rt, run.table) && LinesInUse(rt, run.table) > 0) {
-    (void)TakeTyped(rt);
+  if (run.phase <= 2 && DocumentChanged(rt, run)) {
     if (!YesNoQuestion(rt, CatalogMessage(rt, "0018"_tv))) return rc::kOk;
     FreeDocumentLines(rt, run);
   }

@@ -194,6 +194,13 @@ std::uint8_t LineTableChanged(Runtime& rt, std::uint16_t table) {
   return Load(rt, table, &t) ? t.changed : 0;
 }
 
+Code MarkLineChanged(Runtime& rt, std::uint16_t table, std::uint8_t bits) {
+  LineTable t;
+  if (!Load(rt, table, &t)) return rc::kInternalError;
+  t.changed = static_cast<std::uint8_t>(t.changed | bits);
+  return Store(rt, table, t);
+}
+
 Code ClearLineChanged(Runtime& rt, std::uint16_t table, std::uint8_t bits) {
   LineTable t;
   if (!Load(rt, table, &t)) return rc::kInternalError;

@@ -40,8 +40,9 @@ inline constexpr std::uint8_t kDocument = 2;  // also when MODE$ names none of t
 inline constexpr std::uint8_t kNavigation = 4;
 }  // namespace line_mode
 
-// Changed flags: every insert and delete sets both; reading the lines of an
-// existing document and writing the document clear kUnsaved.
+// Changed flags: every insert and delete sets both; a line stored with other
+// values than it held sets kUnsaved (MarkLineChanged); reading the lines of
+// an existing document and writing the document clear kUnsaved.
 namespace line_changed {
 inline constexpr std::uint8_t kEver = 1;     // lines were inserted or deleted at some time
 inline constexpr std::uint8_t kUnsaved = 2;  // ... since the lines were last read or written
@@ -129,6 +130,9 @@ std::uint8_t LineTableMode(Runtime& rt, std::uint16_t table);
 std::uint8_t LineTableChanged(Runtime& rt, std::uint16_t table);
 // Clears the given changed bits; 141 for no table.
 [[nodiscard]] Code ClearLineChanged(Runtime& rt, std::uint16_t table, std::uint8_t bits);
+// Sets the given changed bits (the document program marks a line stored
+// with other values than it held); 141 for no table.
+[[nodiscard]] Code MarkLineChanged(Runtime& rt, std::uint16_t table, std::uint8_t bits);
 
 // The text of cell (line, column), cut to the column width and with its
 // trailing blanks, as one new temporary on the result stack.  A line

@@ -13,8 +13,9 @@
 // forward, PgUp (Prev.) back; the Delete button starts a new document in
 // the header and deletes the current line in the lines.  Enter past the
 // last field of a line stores it and shows the next one.  Esc goes back a
-// phase; with lines that were not saved it first asks "Posible loss of
-// data. Please Confirm".
+// phase; when the user changed the document since it was read or last
+// saved (a line stored with other values, inserted or deleted, or a field
+// typed) it first asks "Posible loss of data. Please Confirm".
 #pragma once
 
 #include <cstdint>
@@ -54,6 +55,9 @@ struct DocumentRun {
   std::string lines_options;             // of section C + 1 (when read)
   std::string looked_up;       // the number last looked up in the header file
   bool existing = false;       // the header was read from the file
+  // The header fields as the existing document showed them when it was
+  // read, to tell whether the user has typed over them since.
+  std::string header_as_read;
   bool from_enter = false;     // the action comes from Enter past the last field
   int dispatch_depth = 0;      // of the dispatch that started the program
 };

@@ -206,6 +206,61 @@ TEST(DocumentRun, RefusedOrAbandonedOrdersWriteNothing) {
   }
 }
 
+// Esc asks before it loses something only when the user changed the order
+// since it was read: a line stored with other values, inserted or deleted,
+// or a field typed.  Either way the seed data stays as it was.
+TEST(DocumentRun, EscAsksOnlyWhenTheReopenedOrderWasChanged) {
+  struct Case {
+    const char* name;
+    const char* keys;  // shown.txt: the screen right after the first Esc
+    bool asks;
+  };
+  const Case cases[] = {
+      {"lines shown, nothing changed",
+       "<Enter> <Enter> A00001<Tab><Tab><Tab> <Esc> screen:shown.txt <Esc> screen:left.txt", false},
+      {"lines walked with Enter and Prev., nothing changed",
+       "<Enter> <Enter> A00001<Tab><Tab><Tab> <Tab><Tab><Tab><Tab> screen:second.txt "
+       "<PgUp> <Esc> screen:shown.txt screen:left.txt",
+       false},
+      {"a field typed",
+       "<Enter> <Enter> A00001<Tab><Tab><Tab> <Tab>7 <Esc> screen:shown.txt answer:Y <Esc> "
+       "screen:left.txt",
+       true},
+      {"a line deleted",
+       "<Enter> <Enter> A00001<Tab><Tab><Tab> <F8> <Esc> screen:shown.txt answer:Y <Esc> "
+       "screen:left.txt",
+       true},
+      {"a line changed and stored, then Esc in the header",
+       "<Enter> <Enter> A00001<Tab><Tab><Tab> <Tab>7<Tab><Tab> <PgUp> <Esc> "
+       "screen:shown.txt answer:Y screen:left.txt",
+       true},
+      {"the header's customer typed over after the lines",
+       "<Enter> <Enter> A00001<Tab><Tab><Tab> <PgUp> <Tab><Tab>C002 <Esc> screen:shown.txt "
+       "answer:Y screen:left.txt",
+       true},
+      {"a line changed and stored, then Prev. in the header",
+       "<Enter> <Enter> A00001<Tab><Tab><Tab> <Tab>7<Tab><Tab> <PgUp> <PgUp> "
+       "screen:shown.txt answer:Y screen:left.txt",
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Demo d;
+    EXPECT_EQ(d.Keys(c.keys), 0) << d.Screen("err.txt");
+    EXPECT_EQ(d.Screen("shown.txt").find("Posible loss of data") != std::string::npos, c.asks)
+        << d.Screen("shown.txt");
+    // The program has ended: neither its windows nor a question are left.
+    const std::string left = d.Screen("left.txt");
+    for (const char* gone : {"= Order", "Posible loss"})
+      EXPECT_EQ(left.find(gone), std::string::npos) << left;
+    EXPECT_EQ(d.Screen("err.txt"), "");
+    EXPECT_EQ(d.Records("orders"), kSeedOrders);
+    EXPECT_EQ(d.Records("lines").size(), 5u);
+    EXPECT_EQ(d.Records("items"), kSeedItems);
+    d.ExpectSound();
+  }
+}
+
 TEST(DocumentRun, AWriteThatCannotApplyItsUpdatesLeavesNothingAndTheSummaryStays) {
   Demo d;
   // The items are opened read only: the lines' stock update cannot apply.
@@ -467,6 +522,49 @@ TEST(DocumentRun, APrintThatFailsIsOfferedAgainAndTheOrderStaysStored) {
   EXPECT_EQ(Matching(d.Records("lines"), "A00013"), std::vector<std::string>{"A00013 1PEN 3 1.50"});
   EXPECT_TRUE(Has(d.Records("items"), "PEN Blue pen 1.50 182"));
   d.ExpectSound();
+}
+
+// A document's DEVICE$ is a device specification, its options after " /".
+// A report's comma form copied into it (a file name, then ",LP:0") is
+// refused with the value named, and no file with a comma in its name is
+// made; the order is stored all the same.  The " /" form prints.
+TEST(DocumentRun, ADeviceInTheReportsCommaFormIsRefusedAndTheOrderStaysStored) {
+  struct Case {
+    const char* name;
+    const char* device;
+    const char* refusal;  // on shown.txt; empty: the invoice prints
+    const char* file;     // in My Documents
+  };
+  const Case cases[] = {
+      {"a file with options after a comma", "'\\My Documents\\invoice.txt,LP:0'",
+       "DEVICE$ \\My Documents\\invoice.txt,LP:0", "invoice.txt,LP:0"},
+      {"a printer port with options after commas", "'LPT1,LP:66,WD:80'",
+       "DEVICE$ LPT1,LP:66,WD:80", "LPT1,LP:66,WD:80"},
+      {"the options after \" /\"", "'\\My Documents\\invoice.txt /LP:0'", "", "invoice.txt"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Demo d;
+    d.Change("ORORDER.PPN", "03 DEVICE$='\\My Documents\\invoice.txt'",
+             std::string("03 DEVICE$=") + c.device);
+    const bool refused = *c.refusal != 0;
+    EXPECT_EQ(d.Keys(std::string("<Enter> <Enter> A00014<Tab>20250105<Tab>C002<Tab> "
+                                 "PEN<Tab>3<Tab><Tab> <PgDn> <PgDn> screen:shown.txt ") +
+                     (refused ? "answer:OK " : "") + "screen:after.txt"),
+              0)
+        << d.Screen("err.txt");
+    EXPECT_EQ(d.Screen("err.txt"), "");
+    if (refused) {
+      const std::string shown = d.Screen("shown.txt");
+      EXPECT_NE(shown.find(c.refusal), std::string::npos) << shown;
+    }
+    EXPECT_EQ(std::filesystem::exists(d.root + "/My Documents/" + c.file), !refused) << c.file;
+    EXPECT_NE(d.Screen("after.txt").find("Order:    ______"), std::string::npos)
+        << d.Screen("after.txt");
+    EXPECT_TRUE(Has(d.Records("orders"), "A0001420250105C002 4.50"));
+    EXPECT_EQ(Matching(d.Records("lines"), "A00014"), std::vector<std::string>{"A00014 1PEN 3 1.50"});
+    d.ExpectSound();
+  }
 }
 
 }  // namespace
