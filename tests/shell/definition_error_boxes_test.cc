@@ -80,8 +80,8 @@ INSTANTIATE_TEST_SUITE_P(
         PlantedError{"CalculationLine", "ORCLCUSR.DAT", "", "a=1\nb=(2+3\n",
                      "screen:box.txt answer:OK",
                      "Error Loop Failure(Streams): ORCLCUSR.DAT, line 2: b=(2+3"},
-        PlantedError{"TemplateLine", "ORITEMS.PRT", "03001Code", "0x001Code", "",
-                     "detail: ORITEMS.PRT, line 2: 0x001Code"}),
+        PlantedError{"TemplateLine", "ORITEMS.PRT", "03001['']", "0x001['']", "",
+                     "detail: ORITEMS.PRT, line 2: 0x001['']"}),
     [](const ::testing::TestParamInfo<PlantedError>& info) {
       return std::string(info.param.name);
     });
