@@ -53,7 +53,10 @@ TEST_P(MaintenanceEndOfUse, ClosingTheWindowReleasesTheDefinitionsItsWritesLoade
     std::ofstream relup(root + "/ORRELUP.DAT", std::ios::app);
     relup << "01000\n01010\n";
   }
-  if (*c.open) std::ofstream(root + "/ORCUST.PPN", std::ios::app) << "01 OPEN$=\"" << c.open << "\"\n";
+  if (*c.open) {
+    std::ofstream ppn(root + "/ORCUST.PPN", std::ios::app);
+    ppn << "01 OPEN$=\"" << c.open << "\"\n";
+  }
   MemoryWindowSystem ws;
   PhasedInput input(ws);
   Runtime* rt = nullptr;
