@@ -9,6 +9,7 @@
 #include "core/text_ops.h"
 #include "data/open_files.h"
 #include "data/record_buffer.h"
+#include "data/relational_updates.h"
 #include "lang/evaluator.h"
 #include "lang/system_variables.h"
 #include "programs/field_program_call.h"
@@ -58,17 +59,32 @@ Code Cancel(Runtime& rt, std::uint8_t* mode) {
   return rc::kOk;
 }
 
+// The window is done with its file: the relational update definitions its
+// writes loaded (list 7 from the count the screen noted when it was built)
+// are released.  This comes before the files are put back, because closing
+// a file forgets where its definitions start and would leave them behind in
+// list 7, to be loaded once more by the next window over the file.
+Code EndOfUse(Runtime& rt, const WindowRecord& rec) {
+  ScreenRecord s;
+  if (!ReadScreen(rt, rec.screen, &s) || !s.file) return rc::kOk;
+  return UnloadUpdates(rt, s.string_count);
+}
+
 Code CloseRequest(Runtime& rt) {
   WindowRecord rec;
   const std::uint16_t k = CurrentWindowRecord(rt);
   Code r = rc::kOk;
   if (ReadWindowRecord(rt, k, &rec)) {
-    // The files go back to how the program before this window had them.
-    r = RestoreOpenState(rt, rec.window);
+    r = EndOfUse(rt, rec);
+    // The files go back to how the program before this window had them,
+    // even when the release failed: a snapshot left on the stack would keep
+    // this window's files open under the caller.
+    const Code restored = RestoreOpenState(rt, rec.window);
+    if (r == rc::kOk) r = restored;
     rt.store<MaintenanceStore>().Forget(rec.window);
     (void)RemoveWindowRecord(rt, k);
   }
-  // A restore that failed is shown; the window closes all the same.
+  // A step that failed is shown; the window closes all the same.
   if (IsError(r)) (void)ReportCode(rt, r);
   return action_result::kLetClose;
 }
