@@ -382,19 +382,24 @@ Code FinishDevice(Runtime& rt, DeviceRecord& d) {
 Code CloseDevice(Runtime& rt, DeviceRecord& d) {
   Code result = rc::kOk;
   if (d.is_open()) {
-    if (d.last_result == rc::kOk && d.printer_codes()) {
-      result = SendEntries(rt, d, kStartEntries, std::size(kStartEntries));
+    // The output of a rewrite that did not go well is thrown away: nothing
+    // more is written to its temporary file.
+    const bool rewrite = !d.temporary.empty();
+    const bool complete = d.finished && d.last_result == rc::kOk;
+    if (!rewrite || complete) {
+      if (d.last_result == rc::kOk && d.printer_codes()) {
+        result = SendEntries(rt, d, kStartEntries, std::size(kStartEntries));
+      }
+      if (d.kind & kFile) {
+        // The held output is written even after a failed write, so that a
+        // file written in place holds everything that was accepted before
+        // the failure.
+        const Code held = WriteHeld(rt, d);
+        if (result == rc::kOk) result = held;
+      }
     }
-    if (d.kind & kFile) {
-      // The held output is written even after a failed write, so that a
-      // file written in place holds everything that was accepted before
-      // the failure.
-      const Code held = WriteHeld(rt, d);
-      if (result == rc::kOk) result = held;
-    }
-    if (!d.temporary.empty()) {
-      const bool keep = d.finished && d.last_result == rc::kOk && result == rc::kOk;
-      const Code replaced = CloseReplacement(rt, d, keep);
+    if (rewrite) {
+      const Code replaced = CloseReplacement(rt, d, complete && result == rc::kOk);
       if (result == rc::kOk) result = replaced;
     } else {
       Code closed = (d.kind & kFile) ? rt.store<StreamTable>().Close(d.handle)

@@ -96,8 +96,9 @@ inline constexpr TextValue kAppendExtensions = "log,out"_tv;
 // plain file puts its temporary file, flushed, in the old file's place
 // only when FinishDevice went well and nothing failed since (the last
 // result, sending, writing the held output, flushing, closing); otherwise
-// (a job that ended in error is closed without finishing) the temporary
-// file is removed and the old file stays as it was.  A record that is not
+// (a job that ended in error is closed without finishing) nothing more is
+// sent or written, the temporary file is removed and the old file stays as
+// it was.  A record that is not
 // open only has its name released.  0, or the first failure (sending, or
 // 131 / 172 from closing; 131 also when the old file cannot be replaced,
 // recorded with its name); the device is closed in any case.
