@@ -21,15 +21,21 @@ std::string ReplacementName(std::string_view name) {
   return out;
 }
 
-PlatformError ReplaceWholeFile(FileSystem& fs, std::string_view name, std::string_view data) {
+PlatformError CreateReplacement(FileSystem& fs, std::string_view name, std::string* temp,
+                                std::unique_ptr<File>* file) {
   using namespace open_mode;
-  std::string temp;
-  std::unique_ptr<File> f;
   PlatformError e = perr::kAlreadyExists;
   for (int attempt = 0; attempt < 20 && e == perr::kAlreadyExists; ++attempt) {
-    temp = ReplacementName(name);
-    e = fs.Open(temp, kWrite | kCreate | kExclusive, &f);
+    *temp = ReplacementName(name);
+    e = fs.Open(*temp, kWrite | kCreate | kExclusive, file);
   }
+  return e;
+}
+
+PlatformError ReplaceWholeFile(FileSystem& fs, std::string_view name, std::string_view data) {
+  std::string temp;
+  std::unique_ptr<File> f;
+  PlatformError e = CreateReplacement(fs, name, &temp, &f);
   if (e) return e;
   std::size_t put = 0;
   e = f->Write(data.data(), data.size(), &put);

@@ -5,6 +5,7 @@
 // (FileSystem::Replace).  On failure the temporary file is removed.
 #pragma once
 
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -18,6 +19,13 @@ inline constexpr std::string_view kReplacementPrefix = ".vendalo-new-";
 // A fresh name for a temporary file in the folder of `name` (its drive and
 // folder part, then kReplacementPrefix and six random characters).
 std::string ReplacementName(std::string_view name);
+
+// Creates a fresh, empty temporary file for a replacement of `name` (in
+// its folder, named by ReplacementName) and opens it for writing: *temp
+// receives its name and *file the open file.  The creation is exclusive,
+// so an existing file is never taken over.
+[[nodiscard]] PlatformError CreateReplacement(FileSystem& fs, std::string_view name,
+                                              std::string* temp, std::unique_ptr<File>* file);
 
 // Makes `data` the whole content of `name` (created when missing).
 [[nodiscard]] PlatformError ReplaceWholeFile(FileSystem& fs, std::string_view name,

@@ -2,6 +2,7 @@
 
 #include <cassert>
 #include <cstring>
+#include <utility>
 
 #include "core/runtime.h"
 #include "lang/system_variables.h"
@@ -28,6 +29,11 @@ DeviceRecord& DeviceRecord::operator=(DeviceRecord&& other) noexcept {
   name_length = other.name_length;
   pending = other.pending;
   hold_output = other.hold_output;
+  finished = other.finished;
+  replaces = std::move(other.replaces);
+  temporary = std::move(other.temporary);
+  other.replaces.clear();
+  other.temporary.clear();
   other.name_block = nullptr;
   other.name_length = 0;
   other.pending = 0;

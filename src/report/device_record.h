@@ -10,8 +10,14 @@
 // A record whose last result is not 0 refuses further output: every write
 // answers that result.
 //
-// A file device writes through to its stream, so its file can be read at
-// any time and a failing write answers at once.  One whose owner sets
+// A file device writes through to its stream, so a failing write answers
+// at once.  A device that rewrites a plain file (report/output_device.h)
+// writes a temporary file beside it instead (`temporary`), which takes the
+// place of the old file (`replaces`) only when the device is closed after
+// FinishDevice went well (`finished`) and nothing failed; otherwise the
+// temporary file is removed and the old file stays as it was.  Appending
+// devices and printer ports write their file itself, which can be read at
+// any time.  One whose owner sets
 // `hold_output` (a print document on the device it opened itself) holds
 // its output in the name block instead (`pending` bytes after the name and
 // a NUL) and writes the stream in blocks of up to kDeviceBufferSize bytes;
@@ -21,6 +27,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "core/result_code.h"
 #include "core/text_value.h"
@@ -49,6 +56,9 @@ struct DeviceRecord {
   std::uint16_t name_length = 0;
   std::uint16_t pending = 0;          // output bytes held in the block
   bool hold_output = false;           // hold file output in blocks (above)
+  bool finished = false;              // FinishDevice went well
+  std::string replaces;               // a rewritten file: the file to replace
+  std::string temporary;              // ... and the file written meanwhile
 
   DeviceRecord() = default;
   DeviceRecord(const DeviceRecord&) = delete;

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <string>
+#include <utility>
 
 #include "core/error_record.h"
 #include "core/list_ops.h"
@@ -9,8 +12,10 @@
 #include "core/runtime.h"
 #include "core/text_ops.h"
 #include "data/file_queries.h"
+#include "data/file_replacement.h"
 #include "data/stream_table.h"
 #include "lang/variable_store.h"
+#include "platform/file_system.h"
 #include "platform/clock.h"
 #include "platform/platform_defaults.h"
 #include "report/device_spec.h"
@@ -123,8 +128,58 @@ Code SendEntries(Runtime& rt, DeviceRecord& d, const std::uint16_t* entries,
   return s.Flush();
 }
 
+// Records a failure to open or replace the file `name` of a device as
+// the stream table records its own (the name as detail): 65535.
+std::uint16_t FailFile(Runtime& rt, std::uint16_t module_id, Code code, TextValue name) {
+  (void)RecordError(rt, 1, module_id, code, code);
+  (void)SetErrorDetail(rt, code, name, true);
+  return StreamTable::kFailed;
+}
+
+// Whether the rewrite of `target` can go through a temporary file: the
+// names fit the stream table, and the file is missing or is a plain file
+// that may be written.  Anything else (a folder, a read-only file) is
+// opened in place as before, which refuses it at the open.
+bool CanReplace(FileSystem& fs, TextValue target) {
+  if (target.empty() || target.size() >= StreamTable::kMaxName ||
+      ReplacementName(target.view()).size() >= StreamTable::kMaxName) {
+    return false;
+  }
+  FileInfo info;
+  const PlatformError e = fs.Stat(target.view(), &info);
+  if (e == perr::kNotFound || e == perr::kPathNotFound) return true;
+  if (e != perr::kOk) return false;
+  using namespace file_attr;
+  return (info.attributes & (kDirectory | kSystem | kReadOnly)) == 0;
+}
+
+// Opens a fresh temporary file beside `target` for a device that rewrites
+// it; CloseDevice puts it in the old file's place.  The stream number, or
+// 65535 with the error recorded under the target's name.
+std::uint16_t OpenReplacement(Runtime& rt, DeviceRecord& d, TextValue target) {
+  FileSystem& fs = FilesOf(rt.platform());
+  std::string temp;
+  std::unique_ptr<File> made;
+  if (CreateReplacement(fs, target.view(), &temp, &made) != perr::kOk) {
+    return FailFile(rt, module::kStreams, rc::kFileNotFound, target);
+  }
+  if (made->Close() != perr::kOk) {
+    (void)fs.Delete(temp);
+    return FailFile(rt, module::kStreams, rc::kFileNotFound, target);
+  }
+  const std::uint16_t stream = rt.store<StreamTable>().Open(
+      TextValue::Of(temp), open_flag::kAppend | open_flag::kQuiet);
+  if (stream >= StreamTable::kEntries) {
+    (void)fs.Delete(temp);
+    return FailFile(rt, module::kStreams, stream, target);
+  }
+  d.replaces.assign(target.view());
+  d.temporary = std::move(temp);
+  return stream;
+}
+
 // Opens the file of a file device: the stream number, or 65535.
-std::uint16_t OpenDeviceFile(Runtime& rt, const DeviceRecord& d, TextValue name) {
+std::uint16_t OpenDeviceFile(Runtime& rt, DeviceRecord& d, TextValue name) {
   ResultStack& rs = rt.results();
   ResultMark mark(rs);
   TextValue target = name;
@@ -141,9 +196,38 @@ std::uint16_t OpenDeviceFile(Runtime& rt, const DeviceRecord& d, TextValue name)
   }
   if ((d.kind & kLowSixBits) == kFile) {
     TextValue ext = TextLower(rt, DeviceNameExtension(target));
-    if (ListFind(kAppendExtensions, ext, ',') == 0) (void)DeleteFile(rt, target);
+    if (ListFind(kAppendExtensions, ext, ',') == 0) {
+      // Rewritten: the new output goes to a temporary file, so that the
+      // old file stays whole until a print has gone well.
+      if (CanReplace(FilesOf(rt.platform()), target)) return OpenReplacement(rt, d, target);
+      (void)DeleteFile(rt, target);
+    }
   }
   return rt.store<StreamTable>().Open(target, open_flag::kAppend);
+}
+
+// Closes the temporary file of a rewriting device and, when `keep`, puts
+// it in the place of the old file; otherwise (or when that fails) removes
+// it, leaving the old file as it was.  0, or 131 when the file cannot be
+// flushed, closed or put in place (recorded with the file's name).
+Code CloseReplacement(Runtime& rt, DeviceRecord& d, bool keep) {
+  StreamTable& streams = rt.store<StreamTable>();
+  FileSystem& fs = FilesOf(rt.platform());
+  Code c = rc::kOk;
+  if (keep) {
+    File* f = streams.file(d.handle);
+    if (!f || f->Flush() != perr::kOk) c = rc::kFileIo;
+  }
+  const Code closed = streams.Close(d.handle);
+  if (c == rc::kOk) c = closed;
+  if (keep && c == rc::kOk && fs.Replace(d.temporary, d.replaces) != perr::kOk) c = rc::kFileIo;
+  if (!keep || c != rc::kOk) (void)fs.Delete(d.temporary);
+  if (keep && c != rc::kOk) {
+    (void)FailFile(rt, module::kDevices, c, TextValue::Of(d.replaces));
+  }
+  d.temporary.clear();
+  d.replaces.clear();
+  return c;
 }
 
 // Writes one piece (no width split left to do) and moves the counters.
@@ -291,26 +375,40 @@ Code FinishDevice(Runtime& rt, DeviceRecord& d) {
   // A file (not a printer port) with view on would now be shown to the
   // user by a child process; this system has none ("ProcessChild" answers
   // 148) and that answer is ignored, so nothing more happens.
+  d.finished = true;
   return rc::kOk;
 }
 
 Code CloseDevice(Runtime& rt, DeviceRecord& d) {
   Code result = rc::kOk;
   if (d.is_open()) {
-    if (d.last_result == rc::kOk && d.printer_codes()) {
-      result = SendEntries(rt, d, kStartEntries, std::size(kStartEntries));
+    // The output of a rewrite that did not go well is thrown away: nothing
+    // more is written to its temporary file.
+    const bool rewrite = !d.temporary.empty();
+    const bool complete = d.finished && d.last_result == rc::kOk;
+    if (!rewrite || complete) {
+      if (d.last_result == rc::kOk && d.printer_codes()) {
+        result = SendEntries(rt, d, kStartEntries, std::size(kStartEntries));
+      }
+      if (d.kind & kFile) {
+        // The held output is written even after a failed write, so that a
+        // file written in place holds everything that was accepted before
+        // the failure.
+        const Code held = WriteHeld(rt, d);
+        if (result == rc::kOk) result = held;
+      }
     }
-    if (d.kind & kFile) {
-      // The held output is written even after a failed write, so that the
-      // file holds everything that was accepted before the failure.
-      const Code held = WriteHeld(rt, d);
-      if (result == rc::kOk) result = held;
+    if (rewrite) {
+      const Code replaced = CloseReplacement(rt, d, complete && result == rc::kOk);
+      if (result == rc::kOk) result = replaced;
+    } else {
+      Code closed = (d.kind & kFile) ? rt.store<StreamTable>().Close(d.handle)
+                                     : CloseSerialDevice(rt, d.handle);
+      if (result == rc::kOk) result = closed;
     }
-    Code closed = (d.kind & kFile) ? rt.store<StreamTable>().Close(d.handle)
-                                   : CloseSerialDevice(rt, d.handle);
-    if (result == rc::kOk) result = closed;
     d.handle = kNoDeviceHandle;
   }
+  d.finished = false;
   ReleaseDeviceName(rt, &d);
   if (result && !d.last_result) d.last_result = result;
   return result;

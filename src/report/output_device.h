@@ -34,7 +34,7 @@ class Runtime;
 inline constexpr TextValue kUnixPrinterFile = "unixprn.txt"_tv;
 inline constexpr TextValue kUnixPrinterNames = "lp0,lp1,lp2,usb0,usb1,usb2,usb3,usb4"_tv;
 // Plain files with these extensions (any letter case) are appended to;
-// every other plain file is deleted first.
+// every other plain file is rewritten.
 inline constexpr TextValue kAppendExtensions = "log,out"_tv;
 
 // Opens the device of `spec` into `*d` (a record that is not open; one
@@ -43,13 +43,20 @@ inline constexpr TextValue kAppendExtensions = "log,out"_tv;
 //      and column 1; step, view, lines per page and width from the options,
 //      else lines per page from entry 11 and width from entry 10 of the
 //      printer table;
-//   2. files: a plain file is deleted first unless its extension is "log"
-//      or "out"; lp0... and usb0... (and with /MODE:PRNTOFILE every device
+//   2. files: lp0... and usb0... (and with /MODE:PRNTOFILE every device
 //      with printer codes) open "unixprn.txt"; for a printer port a
 //      non-empty text variable named after the device plus "$" (LPT1$)
 //      names the file instead; the file is opened for writing at its end
 //      (created when missing) and a device with printer codes is sent
-//      entries 1, 3, 5, 7 and 9 of its printer type;
+//      entries 1, 3, 5, 7 and 9 of its printer type.  A plain file (also
+//      "unixprn.txt" of a serial device under /MODE:PRNTOFILE) is
+//      rewritten unless its extension is "log" or "out": the output goes
+//      to a fresh temporary file in the same folder
+//      (data/file_replacement.h), and the old file is left alone until
+//      CloseDevice replaces it.  A name that cannot be replaced that way
+//      (an existing folder or read-only file, a name too long for a
+//      temporary beside it) is deleted and opened in place, which fails
+//      as an open of it does;
 //   3. serial ports are opened and set up; console, PDF and the platform
 //      printer answer 148.
 // Returns the last result: 0, the stream table's 65535 for a file that
@@ -78,16 +85,23 @@ inline constexpr TextValue kAppendExtensions = "log,out"_tv;
                                   std::uint16_t column);
 
 // Ends the output: a device with printer codes is sent entry 1 of its
-// printer type.  A file (not a printer port) with view on would be shown
+// printer type, and the output counts as complete (CloseDevice).  A file (not a printer port) with view on would be shown
 // to the user, which needs a child process this system does not have; that
 // is passed over without an error.
 [[nodiscard]] Code FinishDevice(Runtime& rt, DeviceRecord& d);
 
 // Closes the device: unless its last result is an error, a device with
 // printer codes is sent entries 1, 3, 5, 7 and 9 again; then the file or
-// serial port is closed and the name released.  A record that is not open
-// only has its name released.  0, or the first failure (sending, or 131 /
-// 172 from closing); the device is closed in any case.
+// serial port is closed and the name released.  A device that rewrites a
+// plain file puts its temporary file, flushed, in the old file's place
+// only when FinishDevice went well and nothing failed since (the last
+// result, sending, writing the held output, flushing, closing); otherwise
+// (a job that ended in error is closed without finishing) nothing more is
+// sent or written, the temporary file is removed and the old file stays as
+// it was.  A record that is not
+// open only has its name released.  0, or the first failure (sending, or
+// 131 / 172 from closing; 131 also when the old file cannot be replaced,
+// recorded with its name); the device is closed in any case.
 Code CloseDevice(Runtime& rt, DeviceRecord& d);
 
 }  // namespace vendalo

@@ -524,6 +524,33 @@ TEST(DocumentRun, APrintThatFailsIsOfferedAgainAndTheOrderStaysStored) {
   d.ExpectSound();
 }
 
+// The invoice of an earlier order stays whole when the next order's
+// invoice fails part-way (here at its total, after the lines were
+// printed): the new invoice goes to a temporary file that is dropped, and
+// none is left in the folder.
+TEST(DocumentRun, AnInvoiceThatFailsPartWayLeavesTheEarlierInvoiceWhole) {
+  Demo d;
+  EXPECT_EQ(d.Keys("<Enter> <Enter> A00015<Tab>20250105<Tab>C002<Tab> PEN<Tab>3<Tab><Tab> "
+                   "<PgDn> <PgDn> screen:after.txt"),
+            0)
+      << d.Screen("err.txt");
+  const std::string invoice = d.tmp.Get("demo/My Documents/invoice.txt");
+  ASSERT_NE(invoice.find("A00015"), std::string::npos) << invoice;
+  d.Change("ORINVOIC.PRT", "_#(4)", "NOFUNC(1");
+  EXPECT_EQ(d.Keys("<Enter> <Enter> A00016<Tab>20250105<Tab>C002<Tab> PAD<Tab>2<Tab><Tab> "
+                   "<PgDn> <PgDn> screen:shown.txt answer:Cancel screen:after.txt"),
+            0)
+      << d.Screen("err.txt");
+  EXPECT_NE(d.Screen("shown.txt").find("NOFUNC(1"), std::string::npos) << d.Screen("shown.txt");
+  EXPECT_EQ(d.tmp.Get("demo/My Documents/invoice.txt"), invoice);
+  for (const auto& entry : std::filesystem::directory_iterator(d.root + "/My Documents")) {
+    EXPECT_EQ(entry.path().filename().string().rfind(".vendalo-new-", 0), std::string::npos)
+        << entry.path();
+  }
+  EXPECT_TRUE(Has(d.Records("orders"), "A0001620250105C002 5.50"));
+  d.ExpectSound();
+}
+
 // A document's DEVICE$ is a device specification, its options after " /".
 // A report's comma form copied into it (a file name, then ",LP:0") is
 // refused with the value named, and no file with a comma in its name is

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "report/device_spec.h"
 #include "data/stream_table.h"
 #include "report/device_table.h"
@@ -22,6 +25,41 @@ class OutputDeviceTest : public DeviceTest {
   }
   Code Open(const std::string& spec) { return OpenDevice(*rt, TextValue::Of(spec), &d); }
   Code Write(const std::string& text) { return WriteDevice(*rt, d, TextValue::Of(text)); }
+  // Ends a print that went well: finished, then closed.
+  void Done() {
+    EXPECT_EQ(FinishDevice(*rt, d), 0);
+    EXPECT_EQ(CloseDevice(*rt, d), 0);
+  }
+  // What the open device has written to `name` so far: while it rewrites
+  // the file, the temporary file beside it holds the output.
+  std::string Sent(const std::string& name) {
+    return Get(!d.temporary.empty() && d.replaces == name ? d.temporary : name);
+  }
+  // Prints `lines` numbered lines on REPORT.TXT (held in blocks or written
+  // through), finishing when every write went well, and closes the
+  // device: the first failure, or 0.  The lines are added to `*text`.
+  Code PrintLines(int lines, bool hold, std::string* text) {
+    Code c = Open("REPORT.TXT");
+    d.hold_output = hold;
+    for (int i = 0; c == 0 && i < lines; ++i) {
+      const std::string line = "line " + std::to_string(i) + "\r\n";
+      c = Write(line);
+      *text += line;
+    }
+    if (c == 0) c = FinishDevice(*rt, d);
+    const Code closed = CloseDevice(*rt, d);
+    return c ? c : closed;
+  }
+  // The temporary files of rewrites left in the root and \My Documents.
+  std::vector<std::string> Leftovers() {
+    std::vector<std::string> left;
+    for (const std::string folder : {"", "\\My Documents\\"}) {
+      std::vector<FileInfo> found;
+      if (mem.Find(folder + ".vendalo-new-*", &found) != perr::kOk) continue;
+      for (const FileInfo& f : found) left.push_back(folder + f.name);
+    }
+    return left;
+  }
   // page line column lines-per-page width, from the system variables.
   std::string Published() {
     return std::to_string(State(sysvar::kDevPag)) + " " + std::to_string(State(sysvar::kDevLin)) +
@@ -80,7 +118,7 @@ TEST_F(OutputDeviceTest, DevicesThisSystemDoesNotHave) {
   ASSERT_EQ(SetStateWord(*rt, sysvar::kSysCompat, 0), 0);
   EXPECT_EQ(Open("WINPRN"), 0);
   EXPECT_EQ(Write("x"), 0);
-  EXPECT_EQ(Get("WINPRN"), "x");
+  EXPECT_EQ(Sent("WINPRN"), "x");
 }
 
 TEST_F(OutputDeviceTest, PageSizeFromThePrinterTableUnlessGiven) {
@@ -118,10 +156,16 @@ TEST_F(OutputDeviceTest, PlainFilesAreRewrittenLogAndOutAppended) {
   EXPECT_EQ(Get("TRACE.LOG"), "oldnew");
   EXPECT_EQ(Get("\\My Documents\\run.Out"), "oldnew");
   EXPECT_EQ(Get("LPT2"), "oldnew");  // a printer port is no plain file
-  // Opened twice: rewritten again.
+  // Opened twice: rewritten again.  Until the print is done the old file
+  // stays as it was (a print killed now leaves it whole).
   ASSERT_EQ(Open("REPORT.TXT"), 0);
   EXPECT_EQ(Write("again"), 0);
+  EXPECT_EQ(Get("REPORT.TXT"), "new");
+  EXPECT_EQ(Sent("REPORT.TXT"), "again");
+  EXPECT_EQ(Leftovers().size(), 1u);
+  Done();
   EXPECT_EQ(Get("REPORT.TXT"), "again");
+  EXPECT_TRUE(Leftovers().empty());
 }
 
 TEST_F(OutputDeviceTest, UnixPrinterNamesWriteToOneFile) {
@@ -139,7 +183,7 @@ TEST_F(OutputDeviceTest, PrintToFileModeSendsPrinterDevicesToUnixprn) {
   ASSERT_EQ(Open("COM1:9600,8,N,1"), 0);
   EXPECT_EQ(d.kind, kFile | kPrinterCodes | kAny);
   EXPECT_EQ(Write("caf\xE9"), 0);
-  EXPECT_EQ(CloseDevice(*rt, d), 0);
+  Done();
   EXPECT_EQ(Get("unixprn.txt"), "caf\x82");  // with printer codes
   EXPECT_FALSE(serial.port(1).open);
   EXPECT_EQ(serial.port(1).written, "");
@@ -150,7 +194,7 @@ TEST_F(OutputDeviceTest, PrintToFileModeSendsPrinterDevicesToUnixprn) {
   EXPECT_EQ(Get("unixprn.txt"), "caf\x82!");
   ASSERT_EQ(Open("REPORT.TXT"), 0);  // no printer codes: its own file
   EXPECT_EQ(Write("r"), 0);
-  EXPECT_EQ(Get("REPORT.TXT"), "r");
+  EXPECT_EQ(Sent("REPORT.TXT"), "r");
 }
 
 TEST_F(OutputDeviceTest, PrinterPortVariableRedirects) {
@@ -171,7 +215,7 @@ TEST_F(OutputDeviceTest, PrinterPortVariableRedirects) {
   SetTextVariable("REPORT.TXT$", "elsewhere");  // only printer ports look
   ASSERT_EQ(Open("REPORT.TXT"), 0);
   EXPECT_EQ(Write("y"), 0);
-  EXPECT_EQ(Get("REPORT.TXT"), "y");
+  EXPECT_EQ(Sent("REPORT.TXT"), "y");
 }
 
 TEST_F(OutputDeviceTest, PrinterCodesAtOpenFinishAndClose) {
@@ -206,22 +250,25 @@ TEST_F(OutputDeviceTest, HeldOutputReachesTheFileInBlocksAndAtClose) {
     all += line;
   }
   // Whole blocks are in the file, the rest is held; counters move at once.
-  const std::string part = Get("REPORT.TXT");
+  const std::string part = Sent("REPORT.TXT");
   EXPECT_LT(part.size(), all.size());
   EXPECT_EQ(all.compare(0, part.size(), part), 0);
   EXPECT_EQ(Counters(), "14 65 1");  // 1000 lines at 72 a page
-  EXPECT_EQ(CloseDevice(*rt, d), 0);
+  Done();
   EXPECT_EQ(Get("REPORT.TXT"), all);
 
-  // A file that stops taking bytes: the held output fails at the close.
+  // A file that stops taking bytes: the held output fails at the close,
+  // and the report printed before stays whole.
   ASSERT_EQ(Open("REPORT.TXT"), 0);
   d.hold_output = true;
   EXPECT_EQ(Write("abcdef"), 0);
+  EXPECT_EQ(FinishDevice(*rt, d), 0);
   faulty.LimitWrites(3);
   EXPECT_EQ(CloseDevice(*rt, d), rc::kUnstated);
   EXPECT_EQ(d.last_result, rc::kUnstated);
   EXPECT_FALSE(d.is_open());
-  EXPECT_EQ(Get("REPORT.TXT"), "abc");
+  EXPECT_EQ(Get("REPORT.TXT"), all);
+  EXPECT_TRUE(Leftovers().empty());
 }
 
 TEST_F(OutputDeviceTest, FileThatStopsTakingBytes) {
@@ -232,9 +279,112 @@ TEST_F(OutputDeviceTest, FileThatStopsTakingBytes) {
   EXPECT_EQ(Counters(), "1 1 1");  // nothing counted
   faulty.LimitWrites(0);
   EXPECT_EQ(Write("g"), rc::kUnstated);  // refused from now on
-  EXPECT_EQ(Get("REPORT.TXT"), "abc");
+  EXPECT_EQ(FinishDevice(*rt, d), rc::kUnstated);
+  EXPECT_EQ(Sent("REPORT.TXT"), "abc");
   EXPECT_EQ(CloseDevice(*rt, d), 0);
   EXPECT_FALSE(d.is_open());
+  // The half report is dropped: there was no file before, nor is there now.
+  EXPECT_EQ(Get("REPORT.TXT"), "<missing>");
+  EXPECT_TRUE(Leftovers().empty());
+}
+
+// ---- Rewriting: the old file stays whole until a print went well -------
+
+TEST_F(OutputDeviceTest, AWriteThatFailsAnywhereLeavesTheOldFileWhole) {
+  const std::string old = "the previous report\r\n";
+  for (bool hold : {false, true}) {
+    SCOPED_TRACE(hold ? "held in blocks" : "written through");
+    const int lines = hold ? 1200 : 40;  // held: more than one block
+    Put("REPORT.TXT", old);
+    faulty.Reset();
+    std::string printed;
+    ASSERT_EQ(PrintLines(lines, hold, &printed), 0);
+    EXPECT_EQ(Get("REPORT.TXT"), printed);
+    const int writes = faulty.calls(FaultyFileSystem::Op::kWrite);
+    ASSERT_GT(writes, 2);
+    for (int k = 1; k <= writes; ++k) {
+      Put("REPORT.TXT", old);
+      faulty.Reset();
+      faulty.FailAt(FaultyFileSystem::Op::kWrite, k, perr::kDiskFull);
+      std::string ignored;
+      EXPECT_NE(PrintLines(lines, hold, &ignored), 0) << "write " << k;
+      EXPECT_FALSE(d.is_open());
+      EXPECT_EQ(Get("REPORT.TXT"), old) << "write " << k;
+      EXPECT_EQ(Leftovers(), std::vector<std::string>()) << "write " << k;
+    }
+  }
+}
+
+TEST_F(OutputDeviceTest, TheOldFileStaysWholeUnlessTheCloseCompletesThePrint) {
+  using Op = FaultyFileSystem::Op;
+  struct Case {
+    const char* what;
+    const char* spec;
+    const char* file;
+    bool print_to_file;
+    bool finish;
+    Op fail;  // kCount: nothing fails
+    Code code;
+  } cases[] = {
+      {"closed without finishing (a job that ended in error)", "REPORT.TXT", "REPORT.TXT",
+       false, false, Op::kCount, 0},
+      {"the same for a serial device printing to a file", "COM1:9600,8,N,1", "unixprn.txt",
+       true, false, Op::kCount, 0},
+      {"in a folder", "\\My Documents\\R.TXT", "\\My Documents\\R.TXT", false, false,
+       Op::kCount, 0},
+      {"the temporary file cannot be closed", "REPORT.TXT", "REPORT.TXT", false, true,
+       Op::kClose, rc::kFileIo},
+      {"the old file cannot be replaced", "\\My Documents\\R.TXT", "\\My Documents\\R.TXT",
+       false, true, Op::kReplace, rc::kFileIo},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetEnv(1, c.print_to_file ? "\\vendalo /MODE:PRNTOFILE" : "\\vendalo");
+    Put(c.file, "old");
+    faulty.Reset();
+    DeleteErrorDetail(*rt);
+    ASSERT_EQ(Open(c.spec), 0);
+    ASSERT_EQ(Write("new"), 0);
+    EXPECT_EQ(Get(c.file), "old");
+    if (c.finish) {
+      ASSERT_EQ(FinishDevice(*rt, d), 0);
+    }
+    if (c.fail != Op::kCount) faulty.FailAt(c.fail, 1);
+    EXPECT_EQ(CloseDevice(*rt, d), c.code);
+    EXPECT_FALSE(d.is_open());
+    EXPECT_EQ(Get(c.file), "old");
+    EXPECT_EQ(Leftovers(), std::vector<std::string>());
+    if (c.code) {
+      EXPECT_NE(Detail().find(c.file), std::string::npos) << Detail();
+    }
+  }
+}
+
+TEST_F(OutputDeviceTest, AppendedFilesAndPrinterPortsAreWrittenInPlace) {
+  for (const char* name : {"TRACE.LOG", "\\My Documents\\run.out", "LPT1", "LPT3"}) {
+    Put(name, "old");
+    ASSERT_EQ(Open(name), 0) << name;
+    EXPECT_EQ(Write("new"), 0);
+    EXPECT_EQ(Get(name), "oldnew") << name;  // at once, in the file itself
+    EXPECT_EQ(Leftovers(), std::vector<std::string>()) << name;
+    EXPECT_EQ(CloseDevice(*rt, d), 0);
+    EXPECT_EQ(Get(name), "oldnew") << name;
+  }
+}
+
+TEST_F(OutputDeviceTest, AFileThatCannotBeReplacedIsRefusedAtTheOpen) {
+  ASSERT_EQ(mem.CreateFolder("REPORT.TXT"), perr::kOk);
+  Put("LOCKED.TXT", "kept");
+  ASSERT_EQ(mem.SetAttributes("LOCKED.TXT", file_attr::kReadOnly), perr::kOk);
+  for (const char* name : {"REPORT.TXT", "LOCKED.TXT"}) {
+    DeleteErrorDetail(*rt);
+    EXPECT_EQ(Open(name), rc::kUnstated) << name;
+    EXPECT_EQ(rt->error().code, rc::kFileNotFound) << name;
+    EXPECT_NE(Detail().find(name), std::string::npos) << Detail();
+    EXPECT_EQ(CloseDevice(*rt, d), 0);
+  }
+  EXPECT_EQ(Get("LOCKED.TXT"), "kept");
+  EXPECT_EQ(Leftovers(), std::vector<std::string>());
 }
 
 TEST_F(OutputDeviceTest, RecordLifecycle) {
@@ -251,6 +401,7 @@ TEST_F(OutputDeviceTest, RecordLifecycle) {
   EXPECT_FALSE(d.is_open());
   EXPECT_EQ(moved.name().str(), "B.TXT");
   EXPECT_EQ(WriteDevice(*rt, moved, "m"_tv), 0);
+  EXPECT_EQ(FinishDevice(*rt, moved), 0);
   EXPECT_EQ(CloseDevice(*rt, moved), 0);
   EXPECT_EQ(CloseDevice(*rt, moved), 0);  // twice is harmless
   EXPECT_EQ(Get("B.TXT"), "m");
@@ -264,7 +415,7 @@ TEST_F(OutputDeviceTest, WidthSplitsLongText) {
   ASSERT_EQ(Open("REPORT.TXT /WD:40"), 0);
   const std::string hundred(100, 'x');
   EXPECT_EQ(Write(hundred), 0);
-  EXPECT_EQ(Get("REPORT.TXT"),
+  EXPECT_EQ(Sent("REPORT.TXT"),
             std::string(40, 'x') + "\r\n" + std::string(40, 'x') + "\r\n" + std::string(20, 'x'));
   EXPECT_EQ(Counters(), "1 3 21");
   EXPECT_EQ(Published(), "1 3 21 72 40");
@@ -303,7 +454,7 @@ TEST_F(OutputDeviceTest, WritingCases) {
       ASSERT_EQ(Write(std::string(c.start_column - 1u, ' ')), 0);
     }
     EXPECT_EQ(Write(c.text), 0) << c.text;
-    EXPECT_EQ(Get("W.TXT").substr(c.start_column - 1u), c.written) << c.spec << " " << c.text;
+    EXPECT_EQ(Sent("W.TXT").substr(c.start_column - 1u), c.written) << c.spec << " " << c.text;
     EXPECT_EQ(Counters(), c.counters) << c.spec << " " << c.text;
     EXPECT_EQ(CloseDevice(*rt, d), 0);
   }
@@ -316,7 +467,7 @@ TEST_F(OutputDeviceTest, TranslationDependsOnTheDevice) {
   EXPECT_EQ(Get("LPT1"), "\x82");
   ASSERT_EQ(Open("PLAIN.TXT"), 0);
   EXPECT_EQ(Write("\xE9\x12"), 0);
-  EXPECT_EQ(CloseDevice(*rt, d), 0);
+  Done();
   EXPECT_EQ(Get("PLAIN.TXT"), "\xE9 ");
 }
 
@@ -352,16 +503,16 @@ TEST_F(OutputDeviceTest, PositionCases) {
   for (const Case& c : cases) {
     ASSERT_EQ(Open(c.spec), 0) << c.spec;
     ASSERT_EQ(Write(c.before), 0);
-    const std::size_t skip = Get("P.TXT").size();
+    const std::size_t skip = Sent("P.TXT").size();
     EXPECT_EQ(PositionDevice(*rt, d, c.line, c.column), 0);
-    EXPECT_EQ(Get("P.TXT").substr(skip), c.written) << c.spec << " " << c.line << "," << c.column;
+    EXPECT_EQ(Sent("P.TXT").substr(skip), c.written) << c.spec << " " << c.line << "," << c.column;
     EXPECT_EQ(Counters(), c.counters) << c.spec << " " << c.line << "," << c.column;
     EXPECT_EQ(State(sysvar::kDevPos), d.column);
     EXPECT_EQ(CloseDevice(*rt, d), 0);
   }
   ASSERT_EQ(Open("P.TXT /WD:0"), 0);  // a long run of blanks
   EXPECT_EQ(PositionDevice(*rt, d, 1, 200), 0);
-  EXPECT_TRUE(Get("P.TXT") == std::string(199, ' '));
+  EXPECT_TRUE(Sent("P.TXT") == std::string(199, ' '));
   EXPECT_EQ(Counters(), "1 1 200");
 }
 

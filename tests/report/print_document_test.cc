@@ -119,6 +119,39 @@ TEST_F(PrintDocumentTest, ACopyCountOfOnePrintsTwiceWithFreshTotals) {
   EXPECT_EQ(Out(), one + one);
 }
 
+// The output is held in blocks and written at their ends and at the
+// close; a write that fails at any of those points fails the print and
+// leaves the report printed before as it was.
+TEST_F(PrintDocumentTest, AWriteThatFailsAnywhereLeavesThePreviousReportWhole) {
+  Template("T.PRT", kStockList);
+  const std::string old = "the previous report\r\n";
+  Put("\\OUT.TXT", old);
+  faulty.Reset();
+  ASSERT_EQ(Print("T.PRT", "", 199), 0);  // 200 copies: several blocks
+  const std::string one =
+      "ITEMS\r\nBOX      1\r\nINK     25\r\nPAD      4\r\nPEN     10\r\n"
+      "TOTAL     40\r\n";
+  std::string report;
+  for (int copy = 0; copy < 200; ++copy) report += one;
+  EXPECT_EQ(Out(), report);
+  const int writes = faulty.calls(FaultyFileSystem::Op::kWrite);
+  ASSERT_GT(writes, 2);
+  for (int k = 1; k <= writes; ++k) {
+    Put("\\OUT.TXT", old);
+    ASSERT_EQ(Navigate(*rt, kItems, navflag::kTop), 0);
+    faulty.Reset();
+    faulty.FailAt(FaultyFileSystem::Op::kWrite, k, perr::kDiskFull);
+    EXPECT_GE(Print("T.PRT", "", 199), 128) << "write " << k;
+    EXPECT_EQ(Out(), old) << "write " << k;
+    EXPECT_EQ(Leftovers(), std::vector<std::string>()) << "write " << k;
+  }
+  // Printed again without a fault: the same report.
+  ASSERT_EQ(Navigate(*rt, kItems, navflag::kTop), 0);
+  faulty.Reset();
+  ASSERT_EQ(Print("T.PRT", "", 199), 0);
+  EXPECT_EQ(Out(), report);
+}
+
 TEST_F(PrintDocumentTest, AFullPageIsContinuedWithTheHeaderAgain) {
   // Pages of 6 lines; the section may use rows 3 to 4.  The doubled marker
   // prints on the first page only.
@@ -188,8 +221,12 @@ TEST_P(PrintBadTemplateTest, EndsWithACodeAndClosesTheDevice) {
   const BadTemplate& b = GetParam();
   Template("BAD.PRT", b.lines);
   Template("LOOP.PRT", {"     :INCLUDE BAD.PRT"});
+  Put("\\OUT.TXT", "the previous report\r\n");
   EXPECT_EQ(Print(b.document, "", 0, b.device), b.code);
   EXPECT_NE(Detail().find(b.detail), std::string::npos) << Detail();
+  // The failed print leaves the report printed before whole.
+  EXPECT_EQ(Out(), "the previous report\r\n");
+  EXPECT_EQ(Leftovers(), std::vector<std::string>());
   // Tear-down checks that the device name was released (device closed).
 }
 

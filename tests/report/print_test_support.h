@@ -54,6 +54,14 @@ class PrintTest : public StockTest {
     return c;
   }
   std::string Out() { return Get("\\OUT.TXT"); }
+  // The temporary files of rewritten reports left at the root.
+  std::vector<std::string> Leftovers() {
+    std::vector<std::string> left;
+    std::vector<FileInfo> found;
+    if (mem.Find("\\.vendalo-new-*", &found) == perr::kOk)
+      for (const FileInfo& f : found) left.push_back(f.name);
+    return left;
+  }
 
   std::string key;
   bool key_given = true;  // an empty bound: every record

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 #include "platform/temp_folder.h"
@@ -30,6 +31,21 @@ TEST(ToolDevice, PrintsTheCountersItEndedWith) {
   EXPECT_EQ(RunDevice(root, "--labels 'OUT.TXT /LP:2' 'a\\r\\n' 'b\\r\\n' 'c'"),
             "page 2  line 1  column 2  lines per page 2  width 80\n");
   EXPECT_EQ(root.Get("OUT.TXT"), "a\r\nb\r\nc");
+}
+
+// On the host: a rewritten report takes the old one's place and no
+// temporary file is left beside it.
+TEST(ToolDevice, ARewrittenReportReplacesTheOldOneWithoutLeftovers) {
+  testing_support::TempFolder root;
+  root.Put("My Documents/R.TXT", "the previous report, longer than the new one");
+  EXPECT_EQ(RunDevice(root, "'\\My Documents\\R.TXT' new"), "1 1 4 72 80\n");
+  EXPECT_EQ(root.Get("My Documents/R.TXT"), "new");
+  for (const auto& folder : {root.path(), root.path() + "/My Documents"}) {
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+      EXPECT_EQ(entry.path().filename().string().rfind(".vendalo-new-", 0), std::string::npos)
+          << entry.path();
+    }
+  }
 }
 
 TEST(ToolDevice, EscapesAndTranslation) {
