@@ -109,6 +109,13 @@ class LintContext final {
 void CheckOpenFiles(LintContext& cx, std::string_view file, std::uint32_t line,
                     std::string_view value);
 
+// ACBOUND$: an accept specification (screen/accept_spec.h) read by the
+// runtime's parser; each field that does not parse, has no label, or whose
+// label or target names a file field that does not exist is a problem of
+// `file`:`line` whose message starts with `what`.
+void CheckAcceptSpec(LintContext& cx, std::string_view file, std::uint32_t line, TextValue spec,
+                     std::string_view what);
+
 // One line of a section of a definition file: its line in the file (from
 // 1) and the part the line layout uses.
 struct SectionLine {

@@ -99,6 +99,8 @@ class ScreenLinter {
         fd_line_ = l.number;
       } else if (code == kw::kWindows) {
         Windows(file, l.number, value);
+      } else if (code == kw::kAcBound) {
+        CheckAcceptSpec(cx_, file, l.number, value, keyword);
       }
       for (std::uint16_t e : kExpressionKeywords)
         if (code == e) cx_.CheckExpression(file, l.number, value, keyword);
