@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <set>
 #include <string>
 #include <string_view>
@@ -94,6 +95,13 @@ class LintContext final {
   };
   std::set<TemplateUse>& templates() { return templates_; }
 
+  // The dictionary line that declares key k of file f ({f, k} -> line of
+  // dictionary_file()), for the checks that report a key.
+  std::map<std::pair<std::uint16_t, std::uint16_t>, std::uint32_t>& key_lines() {
+    return key_lines_;
+  }
+  std::string& dictionary_file() { return dictionary_file_; }
+
  private:
   Runtime& rt_;
   LintReport& report_;
@@ -102,6 +110,8 @@ class LintContext final {
   std::set<ScreenUse> documents_;
   std::vector<ReportUse> reports_;
   std::set<TemplateUse> templates_;
+  std::map<std::pair<std::uint16_t, std::uint16_t>, std::uint32_t> key_lines_;
+  std::string dictionary_file_;
 };
 
 // OPEN$: comma items "FILE" or "FILE;MODE" (a computed value is only

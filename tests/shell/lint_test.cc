@@ -214,7 +214,14 @@ INSTANTIATE_TEST_SUITE_P(
         PlantedFault{"DocumentSummaryFileNotDeclared", "ORORDER.PPN", "03 FILEDEF$=\",3\"",
                      "03 FILEDEF$=\",9\"", "03 FILEDEF$", 161},
         PlantedFault{"DocumentOpeningAMissingDataFile", "ORORDER.PPN", "lines;2\"",
-                     "linez;2\"", "linez", 161}),
+                     "linez;2\"", "linez", 161},
+        // The document key (the order number) is laid over the start of
+        // the lines' key 1: a key 1 beginning with N_LINE, or one no
+        // longer than the order number, loses the document's lines.
+        PlantedFault{"DocumentLinesKeyNotBeginningWithTheDocumentKey", "ORDICC.DAT",
+                     "34<0001009>", "34<0007011>", "34<0007011>", 168},
+        PlantedFault{"DocumentLinesKeyWithoutRoomForTheLineNumber", "ORDICC.DAT",
+                     "34<0001009>", "34<0001006>", "34<0001006>", 168}),
     [](const ::testing::TestParamInfo<PlantedFault>& info) {
       return std::string(info.param.name);
     });
