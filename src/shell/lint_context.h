@@ -66,6 +66,7 @@ class LintContext final {
     std::string from_file;
     std::uint32_t from_line = 0;
     std::uint16_t file = 0;  // the file field 5 of the command gives (FILEDEF$ comes first)
+    bool accept_form = false;  // opened as AcceptRun's simple form: its ACBOUND$ is the form
     bool operator<(const ScreenUse& o) const {
       return std::tie(name, section) < std::tie(o.name, o.section);
     }

@@ -286,22 +286,25 @@ TEST(LintAcceptForms, TheAcceptSpecificationOfAnAcceptRunFormIsChecked) {
       {"type that is none", "'Code:':'A300'", "'A300' is not a type"},
       {"empty field", "'Code:':A6,,'Name:':A20", "field 2 is empty"},
       {"variable type", "'Code:':'V3'", ""},
+      {"no ACBOUND$", nullptr, "has no ACBOUND$"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TempFolder app;
     CopyDemo(app);
     app.Put("ORVIK-I.PMT", app.Get("ORVIK-I.PMT") + "\tAsk,AcceptRun ORASK,2\n");
-    app.Put("ORASK.PPN", std::string("01 WINNAME$='Other'\n02 WINNAME$='Ask'\n02 ACBOUND$=\"") +
-                             c.spec + "\"\n");
+    app.Put("ORASK.PPN", std::string("01 WINNAME$='Other'\n02 WINNAME$='Ask'\n") +
+                             (c.spec ? std::string("02 ACBOUND$=\"") + c.spec + "\"\n"
+                                     : "02 ACCEPT_PRC%=1\n"));
     const LintReport r = Lint(app.path());
     if (std::string(c.expected).empty()) {
       EXPECT_TRUE(r.clean()) << Lines(r);
       continue;
     }
     ASSERT_EQ(r.problems().size(), 1u) << Lines(r);
-    EXPECT_EQ(r.problems()[0].file, "ORASK.PPN");
-    EXPECT_EQ(r.problems()[0].line, 3u);
+    // A missing ACBOUND$ is the command's fault, on the menu line.
+    EXPECT_EQ(r.problems()[0].file, c.spec ? "ORASK.PPN" : "ORVIK-I.PMT");
+    EXPECT_EQ(r.problems()[0].line, c.spec ? 3u : 18u);
     EXPECT_NE(r.problems()[0].message.find(c.expected), std::string::npos) << Lines(r);
   }
 }
