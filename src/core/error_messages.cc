@@ -154,6 +154,13 @@ Code ReportCode(Runtime& rt, Code code) {
   ResultMark mark(rt.results());
   const Code effective = EffectiveCode(rt, code);
   TextValue message = MessageOfCode(rt, code);
+  // The file a script detail is about goes on a line of its own, the
+  // detail staying as its readers know it.
+  if (IsError(effective) && !ErrorSource(rt).empty()) {
+    TextValue with_line = rt.results().PushConcat(message, "\r\nScript file "_tv);
+    if (with_line.present()) with_line = rt.results().PushConcat(with_line, ErrorSource(rt));
+    if (with_line.present()) message = with_line;
+  }
   if (IsError(effective)) {
     (void)ShowMessageBox(rt, message, TextValue(), box_type::kError);
   } else {

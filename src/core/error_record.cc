@@ -27,6 +27,7 @@ Code SetErrorDetail(Runtime& rt, Code code, TextValue text, bool append) {
   if (text.missing()) text = TextValue();
   TextValue old = sa.Get(strlist::kMisc, misc::kErrorDetail);
   if (!append || old.empty()) {
+    rt.error_source().clear();
     (void)sa.Set(strlist::kMisc, misc::kErrorDetail, text);
     return code;
   }
@@ -55,8 +56,15 @@ Code SetErrorDetail(Runtime& rt, Code code, TextValue text, bool append) {
 TextValue ErrorDetail(Runtime& rt) { return rt.strings().Get(strlist::kMisc, misc::kErrorDetail); }
 
 void DeleteErrorDetail(Runtime& rt) {
+  rt.error_source().clear();
   if (rt.strings().Count(strlist::kMisc) > misc::kErrorDetail)
     (void)rt.strings().Set(strlist::kMisc, misc::kErrorDetail, TextValue());
 }
+
+void SetErrorSource(Runtime& rt, TextValue file) {
+  rt.error_source() = file.missing() ? std::string() : file.str();
+}
+
+TextValue ErrorSource(Runtime& rt) { return TextValue::Of(rt.error_source()); }
 
 }  // namespace vendalo

@@ -40,4 +40,11 @@ Code SetErrorDetail(Runtime& rt, Code code, TextValue text, bool append = false)
 TextValue ErrorDetail(Runtime& rt);
 void DeleteErrorDetail(Runtime& rt);
 
+// The file the current detail is about, for the error box to name when the
+// detail does not (a script's "in line 2" or "Line: 5").  A new detail
+// (not one appended) and DeleteErrorDetail clear it.
+void SetErrorSource(Runtime& rt, TextValue file);
+// View of the source file name; empty when none is set.
+TextValue ErrorSource(Runtime& rt);
+
 }  // namespace vendalo

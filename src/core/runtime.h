@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 
 #include "core/error_record.h"
 #include "core/hook_table.h"
@@ -67,6 +68,10 @@ class Runtime final {
   StringArea& strings() { return strings_; }
   HookTable& hooks() { return hooks_; }
   ErrorRecord& error() { return error_; }
+  // The file the error detail is about when the detail itself cannot say
+  // (a script's compiler and statement details name only the line); set
+  // with core/error_record.h, cleared with the detail.
+  std::string& error_source() { return error_source_; }
   Platform& platform() { return platform_; }
 
   // Creates the memory block table with the result stack, then the string
@@ -98,6 +103,7 @@ class Runtime final {
   StringArea strings_;
   HookTable hooks_;
   ErrorRecord error_;
+  std::string error_source_;
   Platform platform_;
   std::unique_ptr<RuntimeStore> stores_[static_cast<std::size_t>(StoreId::kCount)];
 };

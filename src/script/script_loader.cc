@@ -53,7 +53,10 @@ std::uint16_t LoadScript(Runtime& rt, TextValue name) {
   CompiledScript script;
   Code c = CompileQueuedLines(rt, first, lines, &script);
   DropLines(sa, first);
-  if (c) return c;
+  if (c) {
+    SetErrorSource(rt, asked);  // the compiler's detail names only the line
+    return c;
+  }
 
   ScriptStore& store = rt.store<ScriptStore>();
   std::uint16_t index = 0;

@@ -95,6 +95,10 @@ Code RunScript(Runtime& rt, TextValue entry, TextValue file, std::uint8_t flags)
     outcome = RunStatements(rt, chosen, start, loop);
   }
 
+  // A statement's detail names its line; the innermost script file that
+  // failed is the one the error box names.
+  if (IsError(outcome) && !file.empty() && ErrorSource(rt).empty() && !ErrorDetail(rt).empty())
+    SetErrorSource(rt, file);
   if (loaded) {
     std::uint16_t index = store.IndexOfSerial(loaded);
     Code u = index == 0xFFFF ? Fail(rt, rc::kInternalError) : UnloadScript(rt, index);

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <set>
 #include <string>
 #include <string_view>
@@ -65,6 +66,7 @@ class LintContext final {
     std::string from_file;
     std::uint32_t from_line = 0;
     std::uint16_t file = 0;  // the file field 5 of the command gives (FILEDEF$ comes first)
+    bool accept_form = false;  // opened as AcceptRun's simple form: its ACBOUND$ is the form
     bool operator<(const ScreenUse& o) const {
       return std::tie(name, section) < std::tie(o.name, o.section);
     }
@@ -94,6 +96,13 @@ class LintContext final {
   };
   std::set<TemplateUse>& templates() { return templates_; }
 
+  // The dictionary line that declares key k of file f ({f, k} -> line of
+  // dictionary_file()), for the checks that report a key.
+  std::map<std::pair<std::uint16_t, std::uint16_t>, std::uint32_t>& key_lines() {
+    return key_lines_;
+  }
+  std::string& dictionary_file() { return dictionary_file_; }
+
  private:
   Runtime& rt_;
   LintReport& report_;
@@ -102,12 +111,21 @@ class LintContext final {
   std::set<ScreenUse> documents_;
   std::vector<ReportUse> reports_;
   std::set<TemplateUse> templates_;
+  std::map<std::pair<std::uint16_t, std::uint16_t>, std::uint32_t> key_lines_;
+  std::string dictionary_file_;
 };
 
 // OPEN$: comma items "FILE" or "FILE;MODE" (a computed value is only
 // prepared); each name must be a data file of the dictionary.
 void CheckOpenFiles(LintContext& cx, std::string_view file, std::uint32_t line,
                     std::string_view value);
+
+// ACBOUND$: an accept specification (screen/accept_spec.h) read by the
+// runtime's parser; each field that does not parse, has no label, or whose
+// label or target names a file field that does not exist is a problem of
+// `file`:`line` whose message starts with `what`.
+void CheckAcceptSpec(LintContext& cx, std::string_view file, std::uint32_t line, TextValue spec,
+                     std::string_view what);
 
 // One line of a section of a definition file: its line in the file (from
 // 1) and the part the line layout uses.

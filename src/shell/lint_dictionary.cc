@@ -170,6 +170,8 @@ void LintDictionary(LintContext& cx, std::string_view prefix) {
   if (Code c = loader.MakeRecordBuffers())
     cx.Problem(main_name, 0, c, "the record buffers cannot be made");
   CheckKeys(cx, main_name, key_lines);
+  cx.key_lines() = key_lines;
+  cx.dictionary_file() = main_name;
 }
 
 }  // namespace vendalo

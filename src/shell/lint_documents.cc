@@ -8,7 +8,8 @@
 // prepare, their numbers are numbers, MODE$ names a mode, DOC$ names a
 // template, which the template checks then read), and each stands in the
 // section the program reads it from: a FITCLC$ in the header is never
-// applied.
+// applied.  The lines file's key 1 begins with the document key, which the
+// document store lays over it.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -293,6 +294,97 @@ class DocumentLinter {
                   "the lines file " + Shown(FileName(rt, lines.file).view()) +
                       " has no field N_LINE: the lines of a document are numbered by it");
     }
+    LineKey(header.file, lines.file);
+  }
+
+  // The document key (the header's key 1 up to its N_LINE) is laid over
+  // the start of the lines' key 1, and a document's lines are the records
+  // whose key 1 begins with it: so the lines' key 1 must be longer than it
+  // and begin with fields of the same widths, at the same places, as the
+  // header's key 1.
+  void LineKey(std::uint16_t header_file, std::uint16_t lines_file) {
+    Runtime& rt = cx_.rt();
+    KeyDescriptor hk, lk;
+    if (KeySegmentsOf(rt, header_file, 1, &hk) || KeySegmentsOf(rt, lines_file, 1, &lk)) return;
+    std::uint16_t length = hk.total_length();
+    const std::uint16_t n_line = LineField(rt, header_file);
+    FieldEntry e;
+    if (n_line != kNoField && GetFieldEntry(rt, header_file, n_line, &e)) {
+      std::uint16_t before = 0;
+      for (std::uint16_t s = 0; s < hk.segment_count; ++s) {
+        const KeySegment& seg = hk.segment[s];
+        if (e.offset >= seg.start && e.offset < seg.start + seg.length) {
+          length = static_cast<std::uint16_t>(before + (e.offset - seg.start));
+          break;
+        }
+        before = static_cast<std::uint16_t>(before + seg.length);
+      }
+    }
+    if (length == 0) return;
+    ResultMark mark(rt.results());
+    const std::string header_name = Shown(FileName(rt, header_file).view());
+    const std::string lines_name = Shown(FileName(rt, lines_file).view());
+    const auto where = cx_.key_lines().find({lines_file, 1});
+    const std::string& dictionary = cx_.dictionary_file();
+    const std::uint32_t line = where == cx_.key_lines().end() ? 0 : where->second;
+    if (lk.total_length() <= length) {
+      cx_.Problem(dictionary, line, rc::kDataOutBound,
+                  "key 1 of the lines file " + lines_name + " has " +
+                      std::to_string(lk.total_length()) + " byte(s), and the document key (key 1 of " +
+                      header_name + ") laid over it has " + std::to_string(length) +
+                      (lk.total_length() < length
+                           ? ": the key does not hold it"
+                           : ": no room is left for the line number, so the lines of a document "
+                             "cannot be told apart"));
+      return;
+    }
+    for (std::uint16_t p = 0; p < length; ++p) {
+      FieldAt h = At(header_file, hk, p), l = At(lines_file, lk, p);
+      if (h.field && l.field && h.width == l.width && h.into == l.into) continue;
+      cx_.Problem(dictionary, line, rc::kDataOutBound,
+                  "key 1 of the lines file " + lines_name +
+                      " does not begin with the document key: its byte " + std::to_string(p + 1) +
+                      " is " + Described(lines_file, l) + ", where key 1 of " + header_name +
+                      " has " + Described(header_file, h));
+      return;
+    }
+  }
+
+  // The field that byte p of key `key` of file f falls in.
+  struct FieldAt {
+    std::uint16_t field = 0;  // 0: none
+    std::uint16_t width = 0;
+    std::uint16_t into = 0;   // the byte's place in the field
+    char type = ' ';
+  };
+  FieldAt At(std::uint16_t f, const KeyDescriptor& key, std::uint16_t p) {
+    Runtime& rt = cx_.rt();
+    FieldAt out;
+    std::uint32_t offset = 0xFFFFFFFF;
+    for (std::uint16_t s = 0, before = 0; s < key.segment_count; ++s) {
+      if (p < before + key.segment[s].length) {
+        offset = std::uint32_t{key.segment[s].start} + (p - before);
+        break;
+      }
+      before = static_cast<std::uint16_t>(before + key.segment[s].length);
+    }
+    for (std::uint16_t j = 1; j <= FieldCount(rt, f); ++j) {
+      FieldEntry e;
+      if (!GetFieldEntry(rt, f, j, &e) || offset < e.offset || offset >= e.offset + e.width)
+        continue;
+      out.field = j;
+      out.width = e.width;
+      out.into = static_cast<std::uint16_t>(offset - e.offset);
+      out.type = e.type;
+      break;
+    }
+    return out;
+  }
+  std::string Described(std::uint16_t f, const FieldAt& at) {
+    if (!at.field) return "in no field";
+    return "byte " + std::to_string(at.into + 1) + " of field " +
+           Shown(FieldName(cx_.rt(), f, at.field).view()) + " (" + std::string(1, at.type) +
+           std::to_string(at.width) + ")";
   }
 
   LintContext& cx_;

@@ -67,7 +67,8 @@ class MenuLinter {
   // A screen definition a program opens: `name`.PPN (and .PAN when the
   // program needs its layout) must exist.
   void ScreenUse(std::string_view file, std::uint32_t line, std::string_view program,
-                 TextValue arguments, bool needs_layout, bool document = false) {
+                 TextValue arguments, bool needs_layout, bool document = false,
+                 bool accept_form = false) {
     const std::string name = Trimmed(ListField(arguments, ',', 1));
     if (name.empty()) {
       cx_.Problem(file, line, rc::kBadInputData,
@@ -91,7 +92,7 @@ class MenuLinter {
                       " does not exist");
     }
     (document ? cx_.documents() : cx_.screens())
-        .insert({name, section, std::string(file), line, FieldNumber(arguments, 5)});
+        .insert({name, section, std::string(file), line, FieldNumber(arguments, 5), accept_form});
   }
 
   // One typed command written at file:line.
@@ -117,7 +118,10 @@ class MenuLinter {
         ScreenUse(file, line, "MantMovs", command.arguments, true, true);
         break;
       case program_type::kAcceptRun:
-        ScreenUse(file, line, "AcceptRun", command.arguments, false);
+        // Up to three arguments, or mode 8: the simple form of the section's
+        // ACBOUND$ (programs/dispatcher.cc).
+        ScreenUse(file, line, "AcceptRun", command.arguments, false, false,
+                  ListCount(command.arguments, ',') <= 3 || FieldNumber(command.arguments, 7) == 8);
         break;
       case program_type::kReport:
         cx_.reports().push_back({command.arguments.str(), std::string(file), line});

@@ -174,6 +174,9 @@ class ReportLinter {
         else if (ReadsAsExpression(value) && !IsWholeNumber(value))
           cx_.CheckExpression(file, line, TextValue::Of(value), what);
         break;
+      case kw::kAcBound:
+        CheckAcceptSpec(cx_, file, line, TextValue::Of(value), what);
+        break;
       case kw::kOpen:
         CheckOpenFiles(cx_, file, line, value);
         break;

@@ -60,6 +60,11 @@ class ScreenLinter {
         ++panel_fields_;
     }
     LintOptions(ppn, options);
+    if (use.accept_form && !accept_spec_ && !ppn.empty()) {
+      cx_.Problem(use.from_file, use.from_line, rc::kBadInputData,
+                  "AcceptRun " + Shown(use.name) + ": section " + std::to_string(use.section) +
+                      " of " + Shown(ppn) + " has no ACBOUND$, the fields of the form");
+    }
     LintPanel(pan, items);
     LintNames(ppn);
   }
@@ -70,6 +75,7 @@ class ScreenLinter {
     columns_ = rows_ = 0;
     fd_line_ = 0;
     fd_.clear();
+    accept_spec_ = false;
     for (const SectionLine& l : lines) {
       ResultMark mark(rt.results());
       const TextValue option = TextTrim(TextValue::Of(l.part));
@@ -99,6 +105,9 @@ class ScreenLinter {
         fd_line_ = l.number;
       } else if (code == kw::kWindows) {
         Windows(file, l.number, value);
+      } else if (code == kw::kAcBound) {
+        accept_spec_ = true;
+        CheckAcceptSpec(cx_, file, l.number, value, keyword);
       }
       for (std::uint16_t e : kExpressionKeywords)
         if (code == e) cx_.CheckExpression(file, l.number, value, keyword);
@@ -225,6 +234,7 @@ class ScreenLinter {
   std::uint16_t columns_ = 0, rows_ = 0, fields_ = 0, panel_fields_ = 0;
   std::string fd_;
   std::uint32_t fd_line_ = 0;
+  bool accept_spec_ = false;  // the section has an ACBOUND$
 };
 
 }  // namespace

@@ -47,6 +47,27 @@ TEST_F(ScriptRunnerTest, LoadErrorsAreReturnedAtOnce) {
   EXPECT_EQ(Detail(), "\r\nLabel 'X' in line 1 (+ remmarks) not found");
 }
 
+// The error box names the file of a script whose detail names only a line:
+// the one that did not compile, or the innermost whose statement failed.
+TEST_F(ScriptRunnerTest, TheFailedScriptsFileIsTheErrorSourceUntilTheNextDetail) {
+  Script("bad.prc", {"GOTO X"});
+  EXPECT_EQ(RunFile("bad.prc"), rc::kSyntaxError);
+  EXPECT_EQ(ErrorSource(*rt).str(), "bad.prc");
+  Script("inner.prc", {"DEF_FN Boom", "x$=1"});
+  Script("outer.prc", {"y=1", "CALL Boom,inner.prc,0"});
+  EXPECT_EQ(RunFile("outer.prc"), rc::kTypeMismatch);
+  EXPECT_EQ(ErrorSource(*rt).str(), "inner.prc");
+  (void)SetErrorDetail(*rt, 0, "more"_tv, true);  // the same error, said further
+  EXPECT_EQ(ErrorSource(*rt).str(), "inner.prc");
+  (void)SetErrorDetail(*rt, 0, "another"_tv);
+  EXPECT_EQ(ErrorSource(*rt).str(), "");
+  EXPECT_EQ(RunFile("missing.prc"), rc::kFileNotFound);  // the detail names it
+  EXPECT_EQ(ErrorSource(*rt).str(), "");
+  EXPECT_EQ(RunFile("bad.prc"), rc::kSyntaxError);
+  DeleteErrorDetail(*rt);
+  EXPECT_EQ(ErrorSource(*rt).str(), "");
+}
+
 TEST_F(ScriptRunnerTest, AnEntryNotFoundIs147WithItsNameAndTheFileIsUnloaded) {
   Script("a.prc", {"DEF_FN Here", "x=1"});
   ClearErrorRecord(*rt);

@@ -86,5 +86,29 @@ INSTANTIATE_TEST_SUITE_P(
       return std::string(info.param.name);
     });
 
+// A script names only the line in its details ("in line 2", "Line: 5"),
+// which its readers compare as they are; the box adds the script's file on
+// a line of its own.
+TEST(DefinitionErrorBoxOfAScript, NamesTheScriptFileAndTheLine) {
+  TempFolder tmp;
+  const std::string root = tmp / "root";
+  ASSERT_NE(testing_support::SeedDemo(root).find("(all sound)"), std::string::npos);
+  std::string report = tmp.Get("root/ORREPORT.PPN");
+  const std::string from = "DOCNAME$=ORCUSLST.PRT";
+  const std::size_t at = report.find(from);
+  ASSERT_NE(at, std::string::npos);
+  report.replace(at, from.size(), "DOCNAME$='ORCUSLST.PRT;ORBAD.SCR'");
+  tmp.Put("root/ORREPORT.PPN", report);
+  tmp.Put("root/ORBAD.SCR", "x = 1\nGOTO nowhere\n");
+  (void)RunCommandLine("cd " + ShellQuoted(tmp.path()) + " && " + ShellQuoted(VENDALO_PATH) +
+                       " --root " + ShellQuoted(root) +
+                       " --ui headless --keys '<Down> <Down> <Enter> <Enter> screen:box.txt "
+                       "answer:OK <Esc> <Esc>' </dev/null >/dev/null 2>&1");
+  const std::string shown = Flattened(tmp.Get("box.txt"));
+  EXPECT_NE(shown.find("Label 'nowhere' in line 2 (+ remmarks) not found Script file ORBAD.SCR"),
+            std::string::npos)
+      << shown;
+}
+
 }  // namespace
 }  // namespace vendalo

@@ -157,6 +157,18 @@ INSTANTIATE_TEST_SUITE_P(
                      "OPEN$=itemz", "itemz", 161},
         PlantedFault{"ReportLimitsUnbalanced", "ORREPORT.PPN", "LIMITS$='_cust$,_cust$'",
                      "LIMITS$='(_cust$,_cust$'", "(_cust$", 129},
+        PlantedFault{"ReportAcceptLabelNamingAMissingField", "ORREPORT.PPN", "DATE{3}>=:A10",
+                     "DATEX{3}>=:A10", "DATEX", 147},
+        PlantedFault{"ReportAcceptTargetNamingAMissingField", "ORREPORT.PPN", ":A6:_cust$",
+                     ":A6:CUSTX{1}", "CUSTX", 147},
+        PlantedFault{"ReportAcceptTypeUnknown", "ORREPORT.PPN", ":A6:_cust$", ":X6:_cust$",
+                     ":X6:", 163},
+        PlantedFault{"ReportAcceptTooManyParts", "ORREPORT.PPN", ":A6:_cust$", ":A6:_cust$:1:a:b",
+                     ":1:a:b", 163},
+        PlantedFault{"ReportAcceptWithoutALabel", "ORREPORT.PPN", "'Customer:':A6", "'':A6",
+                     "'':A6", 163},
+        PlantedFault{"ReportAcceptQuoteNeverClosed", "ORREPORT.PPN", "'Customer:':A6",
+                     "'Customer::A6", "'Customer::A6", 163},
         PlantedFault{"MenuReportOfAMissingDefinition", "ORVIK-I.PMT", "Report ORREPORT.PPN,6",
                      "Report ORNOSUCH.PPN,1", "ORNOSUCH", 164},
         PlantedFault{"MenuReportOfAMissingSection", "ORVIK-I.PMT", "Report ORREPORT.PPN,6",
@@ -202,7 +214,14 @@ INSTANTIATE_TEST_SUITE_P(
         PlantedFault{"DocumentSummaryFileNotDeclared", "ORORDER.PPN", "03 FILEDEF$=\",3\"",
                      "03 FILEDEF$=\",9\"", "03 FILEDEF$", 161},
         PlantedFault{"DocumentOpeningAMissingDataFile", "ORORDER.PPN", "lines;2\"",
-                     "linez;2\"", "linez", 161}),
+                     "linez;2\"", "linez", 161},
+        // The document key (the order number) is laid over the start of
+        // the lines' key 1: a key 1 beginning with N_LINE, or one no
+        // longer than the order number, loses the document's lines.
+        PlantedFault{"DocumentLinesKeyNotBeginningWithTheDocumentKey", "ORDICC.DAT",
+                     "34<0001009>", "34<0007011>", "34<0007011>", 168},
+        PlantedFault{"DocumentLinesKeyWithoutRoomForTheLineNumber", "ORDICC.DAT",
+                     "34<0001009>", "34<0001006>", "34<0001006>", 168}),
     [](const ::testing::TestParamInfo<PlantedFault>& info) {
       return std::string(info.param.name);
     });
@@ -250,6 +269,44 @@ TEST(LintDemo, FindsTheApplicationInAFolderOfTheRoot) {
   ASSERT_EQ(r.problems().size(), 1u) << Lines(r);
   EXPECT_EQ(r.problems()[0].file, "ORTEST.PRC");
   EXPECT_EQ(r.problems()[0].line, 1u);
+}
+
+// The accept form AcceptRun NAME,SECTION opens: its ACBOUND$ is read by
+// the runtime's accept-specification parser, every fault on its line.
+TEST(LintAcceptForms, TheAcceptSpecificationOfAnAcceptRunFormIsChecked) {
+  struct Case {
+    const char* name;
+    const char* spec;
+    const char* expected;  // a piece of the one problem's message; "" none
+  };
+  const Case cases[] = {
+      {"sound", "'Code:':A6:_code$,CODE{1}", ""},
+      {"label naming a missing field", "CODEX{1}", "no field 'CODEX' in file 1"},
+      {"target naming a missing file", "'Code:':A6:CODE{nofile}", "no data file 'nofile'"},
+      {"type that is none", "'Code:':'A300'", "'A300' is not a type"},
+      {"empty field", "'Code:':A6,,'Name:':A20", "field 2 is empty"},
+      {"variable type", "'Code:':'V3'", ""},
+      {"no ACBOUND$", nullptr, "has no ACBOUND$"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder app;
+    CopyDemo(app);
+    app.Put("ORVIK-I.PMT", app.Get("ORVIK-I.PMT") + "\tAsk,AcceptRun ORASK,2\n");
+    app.Put("ORASK.PPN", std::string("01 WINNAME$='Other'\n02 WINNAME$='Ask'\n") +
+                             (c.spec ? std::string("02 ACBOUND$=\"") + c.spec + "\"\n"
+                                     : "02 ACCEPT_PRC%=1\n"));
+    const LintReport r = Lint(app.path());
+    if (std::string(c.expected).empty()) {
+      EXPECT_TRUE(r.clean()) << Lines(r);
+      continue;
+    }
+    ASSERT_EQ(r.problems().size(), 1u) << Lines(r);
+    // A missing ACBOUND$ is the command's fault, on the menu line.
+    EXPECT_EQ(r.problems()[0].file, c.spec ? "ORASK.PPN" : "ORVIK-I.PMT");
+    EXPECT_EQ(r.problems()[0].line, c.spec ? 3u : 18u);
+    EXPECT_NE(r.problems()[0].message.find(c.expected), std::string::npos) << Lines(r);
+  }
 }
 
 TEST(LintReports, AReportScriptThatDoesNotCompileIsShownWithItsDetail) {

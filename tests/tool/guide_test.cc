@@ -120,6 +120,32 @@ TEST_F(GuideTest, TheDocumentTakesAContactWithTwoNotes) {
             "  2 Send the catalogue                      \r\n");
 }
 
+// Step 4: F1 in each phase of the document shows the help of its field
+// (HELP$ of the header, the lines and the summary: sections 6, 7 and 8).
+TEST_F(GuideTest, TheDocumentsFieldsHaveTheirHelp) {
+  ASSERT_EQ(LoadData().find("E "), std::string::npos);
+  root.Put("help.keys",
+           "<Down> <Enter> <Enter>\n<F1>\nscreen:help-1.txt\n<Esc>\n"
+           "K03<Tab>\"Eva Sanz\"<Tab>\n<F1>\nscreen:help-2.txt\n<Esc>\n"
+           "\"Met\"<Tab>\n<PgDn>\n<F1>\nscreen:help-3.txt\n<Esc>\n<Esc> <Esc> <Esc> <Esc>\n");
+  (void)RunCommandLine("cd " + root.path() + " && " + kVendalo + " --root " + root.path() +
+                       " --ui headless --keys help.keys </dev/null >/dev/null 2>&1");
+  const struct {
+    const char* screen;
+    const char* title;
+    const char* text;
+  } phases[] = {
+      {"help-1.txt", "= Notes: contact code =", "a contact needs one."},
+      {"help-2.txt", "= Notes: note =", "Tab past it stores it"},
+      {"help-3.txt", "= Notes: count =", "the summary counts them"},
+  };
+  for (const auto& p : phases) {
+    const std::string shown = root.Get(p.screen);
+    EXPECT_NE(shown.find(p.title), std::string::npos) << p.screen << "\n" << shown;
+    EXPECT_NE(shown.find(p.text), std::string::npos) << p.screen << "\n" << shown;
+  }
+}
+
 // Step 5: the report prints the same list through vendalo-tool and from
 // the menu entry Contact list.
 TEST_F(GuideTest, TheReportPrintsTheContactList) {
