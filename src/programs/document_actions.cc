@@ -594,11 +594,9 @@ Code DocumentActionHandler(Runtime& rt, std::uint16_t act) {
       r = OpenLinkedField(rt, before.current_field);
       break;
     case action::kHelp: {
-      const std::uint16_t k = CurrentWindowRecord(rt);
-      r = FieldWindowHelp(rt, k);
-      // A sub-window that stays open has the keys until it closes.
-      if (r == action_result::kFocusMoved && CurrentWindowRecord(rt) != k) return r;
-      if (!IsError(r)) r = rc::kOk;
+      bool stays_open = false;
+      r = FieldHelpAction(rt, &stays_open);
+      if (stays_open) return r;
       break;
     }
     case action::kEscape:

@@ -183,12 +183,11 @@ Code MaintenanceAction(Runtime& rt, std::uint16_t act) {
       // The current field's sub-windows (a calculator, a look-up, the help
       // page); a value handed back reaches the field by the preload step.
       // The status refresh gives the focus back to the field afterwards.
-      const std::uint16_t k = CurrentWindowRecord(rt);
-      r = FieldWindowHelp(rt, k);
       // A sub-window that stays open has the keys until it closes; this
       // window is refreshed once it is active again.
-      if (r == action_result::kFocusMoved && CurrentWindowRecord(rt) != k) return r;
-      if (!IsError(r)) r = rc::kOk;
+      bool stays_open = false;
+      r = FieldHelpAction(rt, &stays_open);
+      if (stays_open) return r;
       break;
     }
     case action::kPosted:

@@ -193,6 +193,14 @@ Code FieldWindowHelp(Runtime& rt, std::uint16_t k) {
   return OpenFieldWindow(rt, rec.current_field, 0);
 }
 
+Code FieldHelpAction(Runtime& rt, bool* stays_open) {
+  const std::uint16_t k = CurrentWindowRecord(rt);
+  const Code r = FieldWindowHelp(rt, k);
+  *stays_open = r == action_result::kFocusMoved && CurrentWindowRecord(rt) != k;
+  if (*stays_open) return r;
+  return IsError(r) ? r : rc::kOk;
+}
+
 void RegisterHelpSection(Runtime& rt, HelpSectionShower shower) {
   rt.store<ScreenStore>().help_section = shower;
 }

@@ -58,6 +58,13 @@ TextValue FieldWindowTitles(Runtime& rt, std::uint16_t n);
 // field.
 [[nodiscard]] Code FieldWindowHelp(Runtime& rt, std::uint16_t k);
 
+// The help action (19) of a window that edits a screen (file maintenance,
+// documents): the current window record's field help.  *stays_open is set
+// when a sub-window it opened is still open: that window has the keys until
+// it closes, and the caller hands back the answer (focus moved) without
+// refreshing its own window.  Otherwise 0, or the error the help gave.
+[[nodiscard]] Code FieldHelpAction(Runtime& rt, bool* stays_open);
+
 // Shows a help section from a help command's arguments (file, section
 // number); registered by the help program.  Until then help choices show
 // the "Help Page not defined" box.
