@@ -141,6 +141,15 @@ TEST(MaintenanceRun, EnterOnALinkedFieldOpensItsCalculator) {
       {"I1 Pen 5.00 7"}, "<Down> <Enter> <Enter> ", "items");
 }
 
+// ORPICK: a copy of the customer window whose SAVED$ puts the saved
+// customer's name on the hand-back list (.wret).
+void AddCustomerPick(const std::string& root) {
+    std::filesystem::copy_file(root + "/ORCUST.PAN", root + "/ORPICK.PAN");
+    std::ifstream cust(root + "/ORCUST.PPN");
+    std::string ppn((std::istreambuf_iterator<char>(cust)), {});
+    std::ofstream(root + "/ORPICK.PPN") << ppn << "01 SAVED$=\"_$(.wret;0;FN$TRIM(_SCRF2$))\"\n";
+}
+
 // A name field linked to a customers window (the arguments of a
 // maintenance command in WINDOWS$, then a calculator, which is no
 // condition): Enter opens the first, and what its SAVED$
@@ -148,10 +157,7 @@ TEST(MaintenanceRun, EnterOnALinkedFieldOpensItsCalculator) {
 // items window is active again.
 TEST(MaintenanceRun, EnterOnAFieldLinkedToAWindowTakesItsValueBack) {
   auto setup = [](const std::string& root) {
-    std::filesystem::copy_file(root + "/ORCUST.PAN", root + "/ORPICK.PAN");
-    std::ifstream cust(root + "/ORCUST.PPN");
-    std::string ppn((std::istreambuf_iterator<char>(cust)), {});
-    std::ofstream(root + "/ORPICK.PPN") << ppn << "01 SAVED$=\"_$(.wret;0;FN$TRIM(_SCRF2$))\"\n";
+    AddCustomerPick(root);
     std::ifstream item(root + "/ORITEM.PPN");
     std::string items((std::istreambuf_iterator<char>(item)), {});
     const std::string from = "WINDOWS$=\",,Calculator\"";
@@ -178,10 +184,7 @@ TEST(MaintenanceRun, EnterOnAFieldLinkedToAWindowTakesItsValueBack) {
 // fills the item's field.
 TEST(MaintenanceRun, F1OpensASubWindowThatTakesTheKeysUntilItCloses) {
   auto setup = [](const std::string& root) {
-    std::filesystem::copy_file(root + "/ORCUST.PAN", root + "/ORPICK.PAN");
-    std::ifstream cust(root + "/ORCUST.PPN");
-    std::string ppn((std::istreambuf_iterator<char>(cust)), {});
-    std::ofstream(root + "/ORPICK.PPN") << ppn << "01 SAVED$=\"_$(.wret;0;FN$TRIM(_SCRF2$))\"\n";
+    AddCustomerPick(root);
     std::ifstream item(root + "/ORITEM.PPN");
     std::string items, line;
     while (std::getline(item, line)) {
