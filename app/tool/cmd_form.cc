@@ -2,7 +2,7 @@
 // [--now YYYYMMDD] [--detail] [--keys KEYS] [--screen FILE] SPEC: builds
 // and runs an accept form headless, so that an application writer can try
 // a form without writing a program around it.  SPEC is an accept
-// specification, or "@NAME,SECTION" for a screen definition (NAME.PPN and
+// accept specification, or "@NAME,SECTION" for a screen definition (NAME.PPN and
 // NAME.PAN of the application folder; its data files are not opened).
 // The keys (the key-script text, docs/KEY_SCRIPTS.md) fill the form; when
 // they are used up the form is asked to close.  With --screen the last

@@ -47,7 +47,7 @@ namespace vendalo {
 namespace {
 
 // DEVICE$ (a report keyword): where the document prints, a device
-// specification (options after " /"); empty: PRN$.
+// device specification (options after " /"); empty: PRN$.
 constexpr std::uint16_t kDevice = 91;
 
 DocumentRun* RunOf(Runtime& rt) {

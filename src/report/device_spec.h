@@ -54,10 +54,10 @@ struct DeviceSpec {
   bool view = false;
 };
 
-// The device name of a specification (a view; "CON" when empty).
+// The device name of a device specification (a view; "CON" when empty).
 TextValue DeviceSpecName(TextValue spec);
 
-// Takes a specification apart.  An option with an empty value counts as
+// Takes a device specification apart.  An option with an empty value counts as
 // not given; numbers are read as decimal integers held to 0..65535 (no
 // digits: 0); VW is on when its value begins with one of the characters of
 // the first comma field of catalog text 0011 ("Yy").  0, or the code of a

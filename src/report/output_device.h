@@ -1,4 +1,4 @@
-// Output devices: open a device from its specification, write text to it
+// Output devices: open a device from its device specification, write text to it
 // with page, line and column counters, position it, finish and close it.
 //
 // Devices (report/device_spec.h):

@@ -67,7 +67,7 @@ Code EachField(Runtime& rt, TextValue list, Fn fn) {
 }
 
 struct Prepared {
-  TextValue fields;   // views of the prepared specification (on the result stack)
+  TextValue fields;   // views of the prepared accept specification (on the result stack)
   TextValue options;
   std::uint16_t count = 0;
   std::uint16_t field_column = 1;

@@ -2,7 +2,7 @@
 // (screen/accept_spec.h), filled in by the user, and the values it hands
 // back — a value list, a selection condition and assignments.
 //
-// BuildAcceptScreen (specification, layout flags), "AcceptWinSelect":
+// BuildAcceptScreen (accept specification, layout flags), "AcceptWinSelect":
 // 1 the semicolon rule; the options go onto string list 31 for the build;
 // 2 one field record per field specification;
 // 3 labels in column 1, field n in row n (a {row,column} prefix places a
@@ -21,7 +21,7 @@
 //   and the label controls are created;
 // 7 string list 31 is popped.
 //
-// RunAccept (title, specification, collect): remembers the window on top
+// RunAccept (title, accept specification, collect): remembers the window on top
 // and _CUREDFLD; with an input file in _INHND the next line of that file is
 // the value list and no dialog shows; otherwise opens an accept dialog
 // (window kind 5, column offset 2, row offset 1, two bottom rows, beside
@@ -81,9 +81,9 @@ struct AcceptResult {
   TextValue condition;
 };
 
-// Builds the screen of a specification in the window on top (steps 1 to
+// Builds the screen of an accept specification in the window on top (steps 1 to
 // 7 above); its index through *screen.  The build's code (the first failing
-// field's, with the specification as the error detail).
+// field's, with the accept specification as the error detail).
 [[nodiscard]] Code BuildAcceptScreen(Runtime& rt, TextValue spec, std::uint16_t layout_flags,
                                      std::uint16_t* screen = nullptr);
 
@@ -101,7 +101,7 @@ AcceptResult RunScreenForm(Runtime& rt, TextValue title, TextValue name, std::ui
 // result.
 using AcceptHandler = Code (*)(Runtime& rt, std::int32_t last_key);
 // RunAccept without forced collection; when the code is 0 or 122 and a
-// handler is given, the specification is pushed onto string list 32 and
+// handler is given, the accept specification is pushed onto string list 32 and
 // the handler's result is the code.
 AcceptResult RunAcceptWith(Runtime& rt, TextValue title, TextValue spec, AcceptHandler handler);
 
@@ -120,7 +120,7 @@ AcceptResult RunAcceptWith(Runtime& rt, TextValue title, TextValue spec, AcceptH
 using AcceptRoutine = Code (*)(Runtime& rt, std::int32_t last_key, TextValue values,
                                TextValue condition);
 // AcceptRun's form from a definition text (its options: ACBOUND$ the
-// specification, WINNAME$ the title, ACCEPT_PRC% the routine number):
+// accept specification, WINNAME$ the title, ACCEPT_PRC% the routine number):
 // 163 with the keyword's name as detail when ACBOUND$ is empty; runs the
 // form with forced collection; when the value list is not empty, the
 // routine `routine` (or, when 0, ACCEPT_PRC%; 0 again is 163 with the

@@ -4,7 +4,7 @@
 //
 //   field:  label : type : target : default : assignee  [/ROW n] [/COL n]
 //
-// - When the whole specification holds no colon but semicolons, every
+// - When the whole accept specification holds no colon but semicolons, every
 //   semicolon is read as a colon.  Commas and colons separate outside
 //   quoted sections only.
 // - label: a quoted text ('Kgs:'), optionally beginning with a prefix
@@ -20,9 +20,9 @@
 //   default: the field's first text (quotes removed); assignee: a variable
 //   that receives the value instead of the target.
 // - /ROW and /COL: the number five characters after the keyword gives the
-//   field's row or column; the field's specification ends where the first
+//   field's row or column; the field's part of the accept specification ends where the first
 //   of them begins.
-// - A specification with a single part is a data-file field reference: its
+// - An accept specification with a single part is a data-file field reference: its
 //   type and width are the file field's; one that names no file field
 //   gives a read-only field of width 0.
 #pragma once
@@ -54,12 +54,12 @@ struct AcceptField {
   std::uint16_t row = 0, column = 0;  // /ROW and /COL (0: none)
 };
 
-// The specification with the semicolon rule applied (a copy, return
+// The accept specification with the semicolon rule applied (a copy, return
 // convention), or a missing text: 163 when a quoted section never closes
-// (the specification is then the error detail).
+// (the accept specification is then the error detail).
 TextValue PrepareAcceptSpec(Runtime& rt, TextValue spec);
 
-// The field list and the options of a prepared specification (views).
+// The field list and the options of a prepared accept specification (views).
 void SplitAcceptSpec(TextValue prepared, TextValue* fields, TextValue* options);
 
 // Parses field specification n (1-based, for the captions of unmarked

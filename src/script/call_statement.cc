@@ -49,10 +49,10 @@ std::uint8_t LocalOf(Runtime& rt, TextValue field) {
 
 }  // namespace
 
-Code RunCallStatement(Runtime& rt, TextValue specification) {
+Code RunCallStatement(Runtime& rt, TextValue call_spec) {
   ResultMark mark(rt.results());
   StringArea& sa = rt.strings();
-  Words words = SplitFirstWord(Trim(specification));
+  Words words = SplitFirstWord(Trim(call_spec));
   TextValue arguments = SplitFirstWord(words.rest).first;
 
   TextValue entry = NameOf(rt, ListField(words.first, ',', 1));

@@ -35,7 +35,7 @@ inline constexpr std::uint16_t kMaxCallArguments = 16;
 //   the run's code           otherwise
 // Whatever the outcome, the argument stack is cut back to its depth before
 // the CALL, so that arguments nobody took do not reach a later LOCALVARS.
-[[nodiscard]] Code RunCallStatement(Runtime& rt, TextValue specification);
+[[nodiscard]] Code RunCallStatement(Runtime& rt, TextValue call_spec);
 
 // Carries out LOCALVARS with its (already substituted) comma list of
 // names: from the last name to the first, each takes the top of the

@@ -172,7 +172,7 @@ TEST_F(ProgramDispatch, ProgramsBuiltElsewhereAnswerUntilTheyAreRegistered) {
   EXPECT_EQ(calls[4].mode, 82) << "the default mode";
   // The simple form does not go to the registered program.
   EXPECT_EQ(Run("AcceptRun A,B,C,D,E,F,8"), rc::kBadInputData);
-  EXPECT_EQ(Detail(), "ACBOUND$") << "no definition, no specification";
+  EXPECT_EQ(Detail(), "ACBOUND$") << "no definition, no accept specification";
   EXPECT_EQ(calls.size(), 5u);
 }
 

@@ -60,7 +60,7 @@ TEST_F(ReportTest, DirectPrintAndTheOtherForms) {
   EXPECT_EQ(Report("NONE.PPN,1"), rc::kFileNotFound);
 }
 
-TEST_F(ReportTest, TheDeviceComesFromTheSpecificationThenPrnThenAFile) {
+TEST_F(ReportTest, TheDeviceComesFromItsDeviceSpecThenPrnThenAFile) {
   struct Case {
     const char* device;
     const char* prn;

@@ -102,7 +102,7 @@ void PrintTo(const SpecCase& c, std::ostream* os) { *os << c.spec; }
 
 class AcceptSpecTest : public AcceptFormTest, public ::testing::WithParamInterface<SpecCase> {};
 
-TEST_P(AcceptSpecTest, BuildsTheScreenOfASpecification) {
+TEST_P(AcceptSpecTest, BuildsTheScreenOfAnAcceptSpec) {
   const SpecCase& c = GetParam();
   OpenPlain();
   std::uint16_t k = kNoScreenRecord;

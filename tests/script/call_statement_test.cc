@@ -97,7 +97,7 @@ TEST_F(CallStatementTest, AnEntryWithoutFileRunsInTheNewestScriptThatDefinesIt) 
   EXPECT_EQ(Eval("who$"), "T old");
 }
 
-TEST_F(CallStatementTest, AnEmptySpecificationIs147WithNoDetailOfItsOwn) {
+TEST_F(CallStatementTest, AnEmptyCallSpecIs147WithNoDetailOfItsOwn) {
   ClearErrorRecord(*rt);
   EXPECT_EQ(Run({"x=1", "CALL"}), rc::kSyntaxError);
   EXPECT_EQ(Detail(), "Line: 2 (+ remmarks):\r\n ");

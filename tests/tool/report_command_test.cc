@@ -82,7 +82,7 @@ TEST_F(ReportCommand, ALeftFormPrintsNothing) {
   EXPECT_EQ(Orders(), "<missing>");
 }
 
-TEST_F(ReportCommand, ASpecificationWithOneColonReadsItsSemicolonsAsColons) {
+TEST_F(ReportCommand, AnAcceptSpecWithOneColonReadsItsSemicolonsAsColons) {
   // One ":" and more than one ";": the first item reads 'Customer':A6:_cust$.
   std::ofstream(root.path() + "/R.PPN", std::ios::binary)
       << "01 DEVICE$='\\My Documents\\orders.txt,LP:0' DOCNAME$=ORCUSTOR.PRT OPEN$='orders;8'\r\n"
