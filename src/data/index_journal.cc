@@ -116,6 +116,21 @@ Code ReadJournalGeneration(IndexJournal& journal, std::uint32_t* generation) {
   return std::memcmp(bytes, kZeros, sizeof bytes) == 0 ? rc::kOk : rc::kDiskIo;
 }
 
+namespace {
+
+// Appends the record numbers of the whole entries in `bytes` (each stored
+// as number + 1); true when a 0, the end of the entries, was met.
+bool TakeEntries(const unsigned char* bytes, std::size_t n, std::vector<std::uint32_t>* records) {
+  for (std::size_t i = 0; i + 4 <= n; i += 4) {
+    const std::uint32_t v = ReadLe32(bytes + i);
+    if (v == 0) return true;
+    records->push_back(v - 1);
+  }
+  return false;
+}
+
+}  // namespace
+
 Code ReadJournalEntries(IndexJournal& journal, std::uint32_t from,
                         std::vector<std::uint32_t>* records) {
   records->clear();
@@ -132,21 +147,13 @@ Code ReadJournalEntries(IndexJournal& journal, std::uint32_t from,
       journal.view_valid = 0;
       break;
     }
-    for (std::size_t i = 0; i < n; i += 4) {
-      std::uint32_t v = ReadLe32(bytes + i);
-      if (v == 0) return rc::kOk;
-      records->push_back(v - 1);
-    }
+    if (TakeEntries(bytes, static_cast<std::size_t>(n), records)) return rc::kOk;
     pos += n;
   }
   for (;; pos += sizeof bytes) {
     std::size_t got = 0;
     if (!ReadBytes(journal, pos, bytes, sizeof bytes, &got)) return rc::kDiskIo;
-    for (std::size_t i = 0; i + 4 <= got; i += 4) {
-      std::uint32_t v = ReadLe32(bytes + i);
-      if (v == 0) return rc::kOk;
-      records->push_back(v - 1);
-    }
+    if (TakeEntries(bytes, got, records)) return rc::kOk;
     if (got < sizeof bytes) return rc::kOk;  // the end of the file ends the entries
   }
 }
