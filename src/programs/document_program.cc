@@ -203,23 +203,15 @@ Code RunDocument(Runtime& rt, TextValue arguments, std::uint16_t) {
       last = c;
       break;
     }
-    if (run.phase == 1 && !snapshot) {
-      // The files the document needs, as OPEN$ of the header lists them.
-      ResultMark mark(rt.results());
-      const TextValue open = rt.results().PushCopy(DocumentOption(rt, kw::kOpen));
-      if (open.present() && !TextTrim(open).empty()) {
-        const Code c = OpenFileSnapshot(rt, TextUnquote(TextTrim(open)));
-        if (c >= 128) {
-          last = mark.Release(c);
-          ForgetWindowRecord(rt, run.window);
-          if (WindowAlive(rt, run.window)) rt.store<WindowManager>().windows()->Destroy(run.window);
-          break;
-        }
-        snapshot = true;
-      }
-      (void)mark.Release(0);
-    }
     const WindowHandle window = run.window;
+    // The first header window (its mode has the save-open-state flag)
+    // opened the files OPEN$ of the header lists; they stay open through
+    // every phase and are put back when the program ends, so the run takes
+    // the snapshot over from that window.
+    if (MaintenanceWindow* w = rt.store<MaintenanceStore>().Find(window)) {
+      if (w->open_state_saved) snapshot = true;
+      w->open_state_saved = false;
+    }
     const Code entered = DocumentAction(rt, run, doc_action::kEnter);
     if (entered < 122) {
       (void)SetStateWord(rt, sysvar::kUser01, 0);
@@ -246,6 +238,7 @@ Code RunDocument(Runtime& rt, TextValue arguments, std::uint16_t) {
       last = entered;
     }
     ForgetWindowRecord(rt, window);
+    rt.store<MaintenanceStore>().Forget(window);
     if (WindowAlive(rt, window)) rt.store<WindowManager>().windows()->Destroy(window);
     run.window = kNoWindow;
     bool free_lines = false;
