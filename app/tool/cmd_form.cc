@@ -2,7 +2,7 @@
 // [--now YYYYMMDD] [--detail] [--keys KEYS] [--screen FILE] SPEC: builds
 // and runs an accept form headless, so that an application writer can try
 // a form without writing a program around it.  SPEC is an accept
-// accept specification, or "@NAME,SECTION" for a screen definition (NAME.PPN and
+// specification, or "@NAME,SECTION" for a screen definition (NAME.PPN and
 // NAME.PAN of the application folder; its data files are not opened).
 // The keys (the key-script text, docs/KEY_SCRIPTS.md) fill the form; when
 // they are used up the form is asked to close.  With --screen the last
@@ -97,8 +97,9 @@ int RunForm(int argc, char** argv) {
 
 }  // namespace
 
-VENDALO_TOOL_COMMAND(form, "form", "form [--root DIR] [--app DIR] [--dict PREFIX] [--keys KEYS] "
-                                   "[--screen FILE] SPEC  run an accept form headless",
+VENDALO_TOOL_COMMAND(form, "form",
+                     "form " VENDALO_TOOL_RUNTIME_OPTIONS " [--keys KEYS] "
+                     "[--screen FILE] SPEC  run an accept form headless",
                      RunForm);
 
 }  // namespace vendalo::tool

@@ -12,6 +12,7 @@
 #include "platform/window_system.h"
 #include "programs/maintenance_main.h"
 #include "programs/maintenance_state.h"
+#include "report/report_keywords.h"
 #include "screen/accept_form.h"
 #include "screen/action_codes.h"
 #include "screen/action_dispatch.h"
@@ -30,9 +31,6 @@ namespace vendalo {
 
 namespace {
 
-constexpr std::uint16_t kSteps = 98;     // STEPS$
-constexpr std::uint16_t kPrcName = 99;   // PRCNAME$
-constexpr std::uint16_t kDocName = 92;   // DOCNAME$
 constexpr std::uint16_t kNotCleared = 16;
 
 AcceptFileRoutine RoutineOf(Runtime& rt, std::uint16_t kind) {
@@ -84,9 +82,9 @@ std::uint16_t KindOfDefinition(Runtime& rt, TextValue options) {
   const struct {
     std::uint16_t keyword;
     std::uint16_t kind;
-  } kinds[] = {{kSteps, accept_kind::kSteps},
-               {kPrcName, accept_kind::kProcess},
-               {kDocName, accept_kind::kDocument},
+  } kinds[] = {{kw::kSteps, accept_kind::kSteps},
+               {kw::kPrcName, accept_kind::kProcess},
+               {kw::kDocName, accept_kind::kDocument},
                {kw::kParmFile, accept_kind::kParameterFile}};
   for (const auto& k : kinds)
     if (!TextTrim(OptionValue(rt, options, k.keyword)).empty()) return k.kind;

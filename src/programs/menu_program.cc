@@ -34,8 +34,8 @@ constexpr Code kNoMenuWindow = 0xFFFF;
 // the first line whose command is that text ("FILE: COMMAND" when none
 // is).  Read again from the file, for error messages only.
 std::string EntrySource(Runtime& rt, const std::string& file, TextValue command) {
-  std::string source = file.empty() ? std::string() : file;
   if (file.empty()) return command.str();
+  std::string source = file;
   StringArea& sa = rt.strings();
   const std::uint16_t before = sa.Count(strlist::kLineQueue);
   const ErrorRecord kept = rt.error();
