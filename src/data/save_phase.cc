@@ -20,8 +20,14 @@ bool Same(TextValue a, TextValue b) {
   return a.size() == b.size() && (a.size() == 0 || std::memcmp(a.data(), b.data(), a.size()) == 0);
 }
 
-// Whether the current record counts as blank (step 1).
-Code IsBlank(Runtime& rt, std::uint16_t f, TextValue blank_test, bool* blank) {
+}  // namespace
+
+void SetRelationalUpdates(Runtime& rt, RelationalUpdates* updates) {
+  rt.store<OpenFiles>().set_updates(updates);
+}
+
+Code IsBlankRecord(Runtime& rt, std::uint16_t f, TextValue blank_test, bool* blank) {
+  *blank = false;
   ResultMark mark(rt.results());
   TextValue key1 = CurrentKeyValue(rt, f, 1);
   if (key1.missing()) return mark.Release(key1.code());
@@ -46,12 +52,6 @@ Code IsBlank(Runtime& rt, std::uint16_t f, TextValue blank_test, bool* blank) {
   return mark.Release(rc::kOk);
 }
 
-}  // namespace
-
-void SetRelationalUpdates(Runtime& rt, RelationalUpdates* updates) {
-  rt.store<OpenFiles>().set_updates(updates);
-}
-
 RelationalUpdates* GetRelationalUpdates(Runtime& rt) { return rt.store<OpenFiles>().updates(); }
 
 Code SavePhase(Runtime& rt, std::uint16_t operation, std::uint16_t f, TextValue update_numbers,
@@ -64,7 +64,7 @@ Code SavePhase(Runtime& rt, std::uint16_t operation, std::uint16_t f, TextValue 
 
   bool blank = false;
   if (operation & savebit::kBlankCheck) {
-    if (Code c = IsBlank(rt, f, blank_test, &blank)) return mark.Release(c);
+    if (Code c = IsBlankRecord(rt, f, blank_test, &blank)) return mark.Release(c);
     bool insert = (operation & savebit::kApplyUpdates) && !(operation & savebit::kUndoUpdates);
     if (insert && !blank && !TestStateBits(rt, sysvar::kUpStat, databit::kUpNoKeyCheck)) {
       TextValue key1 = CurrentKeyValue(rt, f, 1);

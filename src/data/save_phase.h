@@ -42,6 +42,12 @@ class RelationalUpdates {
 void SetRelationalUpdates(Runtime& rt, RelationalUpdates* updates);
 RelationalUpdates* GetRelationalUpdates(Runtime& rt);
 
+// Whether f's current record counts as blank (step 1 below): its key-1
+// value, less leading blanks, is empty, or `blank_test` (if not empty) gives
+// the same value for it as for an all-blank record.  The record is put back
+// as it was.
+[[nodiscard]] Code IsBlankRecord(Runtime& rt, std::uint16_t f, TextValue blank_test, bool* blank);
+
 // Runs the save phase of `operation` on file f (0: current):
 //  1. With 0x0800 the record counts as blank when its key-1 value, less
 //     leading blanks, is empty, or when `blank_test` (if not empty) gives

@@ -109,30 +109,6 @@ struct HeaderPlan {
   bool blank_check = false;
 };
 
-// Whether f's current record counts as blank: key 1 empty, or the blank
-// test giving the same value for it as for an all-blank record.
-Code IsBlankRecord(Runtime& rt, std::uint16_t f, const std::string& test, bool* blank) {
-  ResultMark mark(rt.results());
-  TextValue key1 = CurrentKeyValue(rt, f, 1);
-  if (key1.missing()) return mark.Release(key1.code());
-  *blank = TextTrim(key1).empty();
-  RelationalUpdates* updates = GetRelationalUpdates(rt);
-  if (*blank || test.empty() || !updates) return mark.Release(rc::kOk);
-  TextValue saved = rt.results().PushCopy(RecordView(rt, f, half::kCurrent));
-  if (saved.missing()) return mark.Release(saved.code());
-  TextValue value = updates->Evaluate(rt, f, TextValue::Of(test));
-  if (value.missing()) return mark.Release(value.code());
-  TextValue spaces = rt.results().PushBytes(saved.size(), ' ');
-  if (spaces.missing()) return mark.Release(spaces.code());
-  if (Code c = SetRecord(rt, f, half::kCurrent, spaces)) return mark.Release(c);
-  TextValue empty_value = updates->Evaluate(rt, f, TextValue::Of(test));
-  Code back = SetRecord(rt, f, half::kCurrent, saved);
-  if (empty_value.missing()) return mark.Release(empty_value.code());
-  if (back) return mark.Release(back);
-  *blank = value.view() == empty_value.view();
-  return mark.Release(rc::kOk);
-}
-
 Code WriteHeaders(Runtime& rt, DocumentWriteLog& log, const HeaderPlan& plan,
                   std::uint16_t count) {
   const std::uint16_t f = plan.file;
@@ -148,7 +124,7 @@ Code WriteHeaders(Runtime& rt, DocumentWriteLog& log, const HeaderPlan& plan,
     if (Code c = EvaluateForEffect(rt, TextValue::Of(plan.expression))) return c;
     if (plan.blank_check) {
       bool blank = false;
-      if (Code c = IsBlankRecord(rt, f, plan.blank_test, &blank)) return c;
+      if (Code c = IsBlankRecord(rt, f, TextValue::Of(plan.blank_test), &blank)) return c;
       if (blank) continue;
     }
     const std::string image = RecordView(rt, f, half::kCurrent).str();
