@@ -125,16 +125,6 @@ bool WindowAlive(Runtime& rt, WindowHandle w) {
 
 WindowHandle TopWindow(Runtime& rt) { return rt.store<WindowManager>().stack().Top(); }
 
-void ForgetWindowRecord(Runtime& rt, WindowHandle w) {
-  for (std::uint16_t k = 0; k < WindowRecordCount(rt); ++k) {
-    WindowRecord rec;
-    if (ReadWindowRecord(rt, k, &rec) && rec.window == w) {
-      (void)RemoveWindowRecord(rt, k);
-      return;
-    }
-  }
-}
-
 }  // namespace
 
 TextValue DocumentOption(Runtime& rt, std::uint16_t n) {
@@ -237,7 +227,7 @@ Code RunDocument(Runtime& rt, TextValue arguments, std::uint16_t) {
     } else {
       last = entered;
     }
-    ForgetWindowRecord(rt, window);
+    RemoveRecordOfWindow(rt, window);
     rt.store<MaintenanceStore>().Forget(window);
     if (WindowAlive(rt, window)) rt.store<WindowManager>().windows()->Destroy(window);
     run.window = kNoWindow;

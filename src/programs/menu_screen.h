@@ -14,7 +14,4 @@ class Runtime;
 
 [[nodiscard]] Code OpenMenuScreen(Runtime& rt, const MenuCommand& menu);
 
-// Removes the window record of `window` (when it has one).
-void RemoveRecordOfWindow(Runtime& rt, WindowHandle window);
-
 }  // namespace vendalo

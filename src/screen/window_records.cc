@@ -111,4 +111,15 @@ Code ReleaseWindowRecords(Runtime& rt) {
   return first;
 }
 
+void RemoveRecordOfWindow(Runtime& rt, WindowHandle window) {
+  const std::uint16_t count = WindowRecordCount(rt);
+  for (std::uint16_t k = 0; k < count; ++k) {
+    WindowRecord rec;
+    if (ReadWindowRecord(rt, k, &rec) && rec.window == window) {
+      (void)RemoveWindowRecord(rt, k);
+      return;
+    }
+  }
+}
+
 }  // namespace vendalo

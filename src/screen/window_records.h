@@ -107,6 +107,8 @@ std::uint16_t MakeWindowRecordCurrent(Runtime& rt, std::uint16_t k);
 // record k; the block's free code when it fails (the record is removed
 // all the same).
 [[nodiscard]] Code RemoveWindowRecord(Runtime& rt, std::uint16_t k);
+// Removes the window record of `window` (when it has one).
+void RemoveRecordOfWindow(Runtime& rt, WindowHandle window);
 // Removes every record (shutdown).  0 or the first failing free's code.
 [[nodiscard]] Code ReleaseWindowRecords(Runtime& rt);
 
