@@ -507,19 +507,6 @@ Code LookUpLoadedLine(Runtime& rt) {
   return rc::kOk;
 }
 
-// Whether the Enter just typed confirms a value in a field linked to a
-// sub-window.
-bool LinkedFieldEntered(Runtime& rt, const WindowRecord& rec) {
-  ScreenRecord s;
-  const FieldRecord* field = ReadScreen(rt, rec.screen, &s) ? s.Field(rec.current_field) : nullptr;
-  if (!field || !(field->flags & field_flag::kLinked) ||
-      GetStateWord(rt, sysvar::kLastKey) != key_code::kEnter)
-    return false;
-  ResultMark mark(rt.results());
-  const TextValue v = FieldValue(rt, 0, rec.current_field);
-  return v.present() && !TextTrim(v).empty();
-}
-
 // Whether button k stands for a document action of the phase: 5 forward
 // and 3 back everywhere, 10 a new document (header) or the line deleted
 // (lines), 9 a line inserted (lines).  Any other button (a key such as F6

@@ -130,6 +130,17 @@ bool IsFocusNotice(std::uint8_t a) {
 
 }  // namespace
 
+bool LinkedFieldEntered(Runtime& rt, const WindowRecord& rec) {
+  ScreenRecord s;
+  const FieldRecord* field = ReadScreen(rt, rec.screen, &s) ? s.Field(rec.current_field) : nullptr;
+  if (!field || !(field->flags & field_flag::kLinked) ||
+      GetStateWord(rt, sysvar::kLastKey) != key_code::kEnter)
+    return false;
+  ResultMark mark(rt.results());
+  const TextValue v = FieldValue(rt, 0, rec.current_field);
+  return v.present() && !TextTrim(v).empty();
+}
+
 Code OpenLinkedField(Runtime& rt, std::uint16_t n) {
   WindowRecord rec;
   ScreenRecord s;
@@ -237,26 +248,18 @@ Code MaintenanceAction(Runtime& rt, std::uint16_t act) {
       return IsError(c) ? c : rc::kOk;
     }
     default: {
-      ScreenRecord s;
-      const FieldRecord* field =
-          ReadScreen(rt, rec.screen, &s) ? s.Field(rec.current_field) : nullptr;
-      if (a == action::kNextField && field && (field->flags & field_flag::kLinked) &&
-          GetStateWord(rt, sysvar::kLastKey) == key_code::kEnter) {
-        ResultMark mark(rt.results());
-        const TextValue v = FieldValue(rt, 0, rec.current_field);
-        if (v.present() && !TextTrim(v).empty()) {
-          r = OpenLinkedField(rt, rec.current_field);
-          // A sub-window that stays open (a maintenance window) hands its
-          // value back when this window is active again.  One that is done
-          // already (an applet) has handed it back: the Enter goes on as a
-          // move to the next field, so that the form does not offer the
-          // same window again.
-          if (r != action_result::kFocusMoved ||
-              rt.store<WindowManager>().stack().Top() != rec.window)
-            break;
-          if (!ReadCurrentWindowRecord(rt, &rec)) return rc::kBadInputData;
-          from = to = rec.current_field;
-        }
+      if (a == action::kNextField && LinkedFieldEntered(rt, rec)) {
+        r = OpenLinkedField(rt, rec.current_field);
+        // A sub-window that stays open (a maintenance window) hands its
+        // value back when this window is active again.  One that is done
+        // already (an applet) has handed it back: the Enter goes on as a
+        // move to the next field, so that the form does not offer the
+        // same window again.
+        if (r != action_result::kFocusMoved ||
+            rt.store<WindowManager>().stack().Top() != rec.window)
+          break;
+        if (!ReadCurrentWindowRecord(rt, &rec)) return rc::kBadInputData;
+        from = to = rec.current_field;
       }
       r = DefaultActionHandler(rt, act);
       if (r == rc::kBadInputData) r = rc::kOk;

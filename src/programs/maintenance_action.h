@@ -38,6 +38,7 @@
 namespace vendalo {
 
 class Runtime;
+struct WindowRecord;
 
 [[nodiscard]] Code MaintenanceAction(Runtime& rt, std::uint16_t action);
 std::uint16_t MaintenanceNextAction(Runtime& rt, std::uint8_t mode_before,
@@ -55,5 +56,10 @@ std::uint16_t MaintenanceNextAction(Runtime& rt, std::uint8_t mode_before,
 // that succeeds.  In MaintenanceAction an applet that is done goes on as
 // the Enter's move to the next field.
 [[nodiscard]] Code OpenLinkedField(Runtime& rt, std::uint16_t n);
+
+// Whether the Enter just typed confirms a value (not blank) in the current
+// field of `rec` when that field is linked to a sub-window: Enter then runs
+// the field's window (OpenLinkedField).
+bool LinkedFieldEntered(Runtime& rt, const WindowRecord& rec);
 
 }  // namespace vendalo
