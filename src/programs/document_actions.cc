@@ -46,10 +46,6 @@ namespace vendalo {
 
 namespace {
 
-// DEVICE$ (a report keyword): where the document prints, a device
-// device specification (options after " /"); empty: PRN$.
-constexpr std::uint16_t kDevice = 91;
-
 DocumentRun* RunOf(Runtime& rt) {
   WindowRecord rec;
   if (!ReadCurrentWindowRecord(rt, &rec) || rec.handler != DocumentActionHandler) return nullptr;
@@ -316,7 +312,9 @@ Code PrintTheDocument(Runtime& rt, DocumentRun& run, const DocumentKeywords& kw)
   if (doc.missing()) return mark.Release(doc.code());
   if (doc.empty()) return mark.Release(rc::kOk);
   const TextValue settings = rt.results().PushCopy(TextUnquote(kw.doc_sets));
-  TextValue device = rt.results().PushCopy(TextTrim(TextUnquote(DocumentOption(rt, kDevice))));
+  // DEVICE$ (a report keyword): where the document prints, a device
+  // specification (options after " /"); empty: PRN$.
+  TextValue device = rt.results().PushCopy(TextTrim(TextUnquote(DocumentOption(rt, kw::kDevice))));
   if (device.missing()) return mark.Release(device.code());
   if (Code c = CheckDocumentDevice(rt, device)) {
     // Printing again cannot help: the definition names the device.

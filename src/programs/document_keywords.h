@@ -12,16 +12,18 @@
 #include <cstdint>
 
 #include "core/text_value.h"
+#include "report/report_keywords.h"
 
 namespace vendalo {
 
 class Runtime;
 
+// The screen and print keywords among them keep their numbers there.
 namespace doc_kw {
-inline constexpr std::uint16_t kWrite = 16;     // WRITE$: evaluated after the document is written
-inline constexpr std::uint16_t kDoc = 17;       // DOC$: the print document of the summary
-inline constexpr std::uint16_t kDocSets = 18;   // DOCSETS$: its print settings
-inline constexpr std::uint16_t kSaved = 20;     // SAVED$: evaluated after a successful write
+inline constexpr std::uint16_t kWrite = kw::kWrite;     // WRITE$: evaluated after the document is written
+inline constexpr std::uint16_t kDoc = kw::kDoc;       // DOC$: the print document of the summary
+inline constexpr std::uint16_t kDocSets = kw::kDocSets;   // DOCSETS$: its print settings
+inline constexpr std::uint16_t kSaved = kw::kSaved;     // SAVED$: evaluated after a successful write
 inline constexpr std::uint16_t kNumCab = 31;    // header records to write (empty or 0: 1)
 inline constexpr std::uint16_t kWriteCab0 = 32;  // header records: "expression"
 inline constexpr std::uint16_t kWriteCabs = 33;  // header records: "file,expression,updates,blank"
@@ -33,12 +35,12 @@ inline constexpr std::uint16_t kReadLins = 38;  // lines of a document: "express
 inline constexpr std::uint16_t kLnIns = 39;     // conditional insert: "condition,expression"
 inline constexpr std::uint16_t kLnDel = 40;     // conditional delete: "condition,expression"
 inline constexpr std::uint16_t kAlarmLins = 41;  // condition before a phase is left forward
-inline constexpr std::uint16_t kBounds = 42;
+inline constexpr std::uint16_t kBounds = kw::kBounds;
 inline constexpr std::uint16_t kDocTypeTxt = 43;
 inline constexpr std::uint16_t kMode = 44;  // ALONE, DOCUMENT or NAVIGATION
-inline constexpr std::uint16_t kFastFind = 45;
+inline constexpr std::uint16_t kFastFind = kw::kFastFind;
 inline constexpr std::uint16_t kFldUpdate = 46;
-inline constexpr std::uint16_t kBeginFld = 47;
+inline constexpr std::uint16_t kBeginFld = kw::kBeginFld;
 inline constexpr std::uint16_t kMaxLin = 48;    // lines a document may have (0: 100)
 inline constexpr std::uint16_t kLnAssign = 54;  // per column beyond the screen fields: expression
 }  // namespace doc_kw
