@@ -70,8 +70,7 @@ Code AcceptWithFileAction(Runtime& rt, std::uint16_t act) {
   }
   // The files go back to how the program before this window had them; a
   // restore that failed is shown, and the window closes all the same.
-  if (Code c = RestoreOpenState(rt, before.window); IsError(c)) (void)ReportCode(rt, c);
-  rt.store<MaintenanceStore>().Forget(before.window);
+  if (Code c = EndMaintenanceWindow(rt, before.window); IsError(c)) (void)ReportCode(rt, c);
   return answer;
 }
 
@@ -122,8 +121,7 @@ Code AcceptWithFile(Runtime& rt, TextValue arguments, std::uint16_t flags, std::
     WindowRecord rec;
     if (ReadWindowRecord(rt, record, &rec) && rec.window == window)
       (void)RemoveWindowRecord(rt, record);
-    (void)RestoreOpenState(rt, window);
-    rt.store<MaintenanceStore>().Forget(window);
+    (void)EndMaintenanceWindow(rt, window);
     if (wm.windows()) wm.windows()->Destroy(window);
     return done(c);
   };

@@ -79,9 +79,8 @@ Code CloseRequest(Runtime& rt) {
     // The files go back to how the program before this window had them,
     // even when the release failed: a snapshot left on the stack would keep
     // this window's files open under the caller.
-    const Code restored = RestoreOpenState(rt, rec.window);
+    const Code restored = EndMaintenanceWindow(rt, rec.window);
     if (r == rc::kOk) r = restored;
-    rt.store<MaintenanceStore>().Forget(rec.window);
     (void)RemoveWindowRecord(rt, k);
   }
   // A step that failed is shown; the window closes all the same.

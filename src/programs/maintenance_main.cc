@@ -138,8 +138,7 @@ Code OpenMaintenanceWindow(Runtime& rt, TextValue arguments, std::uint16_t flags
   const WindowHandle w = OpenWindow(rt, a);
   if (!w) return mark.Release(rc::kWindowsControlError);
   if (Code c = OpenMaintenanceScreen(rt, arguments, flags); c >= 128) {
-    (void)RestoreOpenState(rt, w);
-    rt.store<MaintenanceStore>().Forget(w);
+    (void)EndMaintenanceWindow(rt, w);
     if (wm.windows()) wm.windows()->Destroy(w);
     return mark.Release(c);
   }
@@ -166,8 +165,7 @@ Code MaintenanceMain(Runtime& rt, TextValue arguments, std::uint16_t default_fla
     const std::uint16_t k = CurrentWindowRecord(rt);
     WindowRecord rec;
     if (ReadWindowRecord(rt, k, &rec) && rec.window == window) (void)RemoveWindowRecord(rt, k);
-    (void)RestoreOpenState(rt, window);
-    rt.store<MaintenanceStore>().Forget(window);
+    (void)EndMaintenanceWindow(rt, window);
     if (wm.windows()) wm.windows()->Destroy(window);
     return done(c);
   };

@@ -92,6 +92,12 @@ Code RestoreOpenState(Runtime& rt, WindowHandle window) {
   return OpenFileSnapshot(rt, "RESTORE"_tv);
 }
 
+Code EndMaintenanceWindow(Runtime& rt, WindowHandle window) {
+  const Code c = RestoreOpenState(rt, window);
+  rt.store<MaintenanceStore>().Forget(window);
+  return c;
+}
+
 std::uint16_t MaintenanceFlags(Runtime& rt) {
   ScreenRecord s;
   return ReadScreen(rt, CurrentWindowScreen(rt), &s) ? s.creation_flags : 0;

@@ -86,6 +86,10 @@ KeyFieldRange KeyFieldsOnScreen(Runtime& rt, std::uint16_t key);
 // Puts back the snapshot before the one `window` pushed ("RESTORE"); 0
 // when it pushed none.
 [[nodiscard]] Code RestoreOpenState(Runtime& rt, WindowHandle window);
+// The end of a maintenance window's state: its open files put back
+// (RestoreOpenState), then its entry freed, in that order (the entry holds
+// whether there is a snapshot to put back).  The restore's code.
+[[nodiscard]] Code EndMaintenanceWindow(Runtime& rt, WindowHandle window);
 
 // The mode flags of the current window record's screen.
 std::uint16_t MaintenanceFlags(Runtime& rt);
