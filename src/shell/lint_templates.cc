@@ -146,15 +146,9 @@ class TemplateLinter {
       cx_.Problem(file, line, rc::kFileNotFound, directive + " without a file name");
       return;
     }
-    std::string name = argument;
-    if (ReadsAsExpression(argument)) {
-      const std::string literal = Unquoted(argument);
-      if (literal.size() + 2 != argument.size() || literal.find_first_of("'\"") != std::string::npos) {
-        cx_.CheckExpression(file, line, TextValue::Of(argument), directive);
-        return;  // a computed name: known when the template prints
-      }
-      name = literal;
-    }
+    std::string name;
+    if (!cx_.LiteralName(file, line, argument, directive, &name))
+      return;  // a computed name: known when the template prints
     const std::string found = cx_.FileNamed(name);
     if (found.empty()) {
       cx_.Problem(file, line, rc::kFileNotFound,
