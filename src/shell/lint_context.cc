@@ -14,6 +14,7 @@
 #include "lang/expression_prepare.h"
 #include "platform/file_system.h"
 #include "platform/latin1_utf8.h"
+#include "screen/panel_layout.h"
 #include "script/script_loader.h"
 
 namespace vendalo {
@@ -223,6 +224,16 @@ std::vector<SectionLine> SectionLines(const std::vector<std::string>& lines,
     out.push_back({i + 1, LineFilterPart(line, layout).str()});
   }
   return out;
+}
+
+std::uint16_t PanelFieldCount(const std::vector<SectionLine>& items) {
+  std::uint16_t fields = 0;
+  for (const SectionLine& l : items) {
+    PanelItem item;
+    if (ParsePanelLine(TextValue::Of(l.part), &item) == rc::kOk && item.kind == PanelItem::kField)
+      ++fields;
+  }
+  return fields;
 }
 
 void CheckOpenFiles(LintContext& cx, std::string_view file, std::uint32_t line,

@@ -151,6 +151,9 @@ struct SectionLine {
 // (screen/definition_file.h).
 std::vector<SectionLine> SectionLines(const std::vector<std::string>& lines,
                                       std::uint16_t layout, std::uint16_t section);
+// The number of fields among the lines of a panel section (a line that
+// does not parse counts for nothing).
+std::uint16_t PanelFieldCount(const std::vector<SectionLine>& items);
 
 // One KEY=value or KEY:value item of an option text (core/option_params.h:
 // a key starts the text or follows one of ": &/", its value runs to the
