@@ -28,8 +28,6 @@ constexpr std::uint16_t kLastLineOption = kw::kWidth;
 
 bool Digit(char ch) { return ch >= '0' && ch <= '9'; }
 
-bool IsMarker(char c) { return c == kMarkerPlain || c == kMarkerRelative || c == kMarkerSection; }
-
 // Why ParseTemplateLine refuses a line, in the order it looks.
 std::string WhyRefused(const std::string& line) {
   if (line.size() < kBodyColumn) return "a line needs a row (2 digits) and a column (3 digits)";
@@ -45,7 +43,7 @@ std::string WhyRefused(const std::string& line) {
     body = body.substr(tab + 1);
   }
   std::size_t m = 0;
-  while (m < body.size() && !IsMarker(body[m])) ++m;
+  while (m < body.size() && !IsTemplateMarker(body[m])) ++m;
   if (m < body.size() && body[m] == kMarkerPlain &&
       (m + 1 == body.size() || body[m + 1] != kMarkerPlain))
     return "a marker with no expression after it";
