@@ -121,11 +121,12 @@ class ScreenLinter {
         const TextValue entry = TextTrim(ListField(entries, ';', e));
         const std::string first = TextTrim(ListField(entry, ',', 1)).str();
         if (first.empty() || first == "Calculator" || first == "Add_Applet") continue;
-        if (cx_.FileNamed(first + ".PPN").empty() || cx_.FileNamed(first + ".PAN").empty()) {
+        const bool no_ppn = cx_.FileNamed(first + ".PPN").empty();
+        if (no_ppn || cx_.FileNamed(first + ".PAN").empty()) {
           cx_.Problem(file, line, rc::kFileNotFound,
                       "WINDOWS$ of field " + std::to_string(f) + " opens MantMain " +
                           Shown(first) + ", whose " + Shown(first) +
-                          (cx_.FileNamed(first + ".PPN").empty() ? ".PPN" : ".PAN") +
+                          (no_ppn ? ".PPN" : ".PAN") +
                           " does not exist");
           continue;
         }
