@@ -16,9 +16,6 @@ namespace vendalo {
 
 namespace {
 
-constexpr std::int32_t kSimpleAcceptMode = 8;
-constexpr std::uint16_t kSimpleAcceptFields = 3;
-
 // The simple accept form: the options of the definition the arguments
 // name (comma field 1, section field 2) hold ACBOUND$, WINNAME$ and
 // ACCEPT_PRC%.  No processing routines are registered in this system, so a

@@ -27,6 +27,11 @@ class Runtime;
 
 [[nodiscard]] Code Dispatch(Runtime& rt, std::uint32_t command_code, TextValue arguments);
 
+// The AcceptRun arguments that ask for the simple accept form: at most
+// this many comma fields, or this mode.
+inline constexpr std::uint16_t kSimpleAcceptFields = 3;
+inline constexpr std::int32_t kSimpleAcceptMode = 8;
+
 // AcceptRun: comma field 7 of the arguments is the mode (0: `default_mode`).
 // At most 3 comma fields, or mode 8: the simple accept form of the
 // definition the arguments name (field 1 the name, "PPN" when it has no

@@ -25,8 +25,6 @@ bool Digits(TextValue t, std::uint16_t from, std::uint16_t count, std::uint16_t*
   return true;
 }
 
-bool IsMarker(char c) { return c == kMarkerPlain || c == kMarkerRelative || c == kMarkerSection; }
-
 std::uint16_t KindOf(char marker) {
   return marker == kMarkerPlain ? linekind::kPlain
          : marker == kMarkerRelative ? linekind::kRelative
@@ -59,7 +57,7 @@ Code ParseTemplateLine(Runtime& rt, TextValue line, TemplateLine* out) {
     body = TextSub(body, tab + 1);
   }
   std::uint16_t m = 0;
-  while (m < body.size() && !IsMarker(body[m])) ++m;
+  while (m < body.size() && !IsTemplateMarker(body[m])) ++m;
   out->masks = TextSub(body, 0, m);
   if (m == body.size()) return 0;  // no marker: the masks alone
   out->kind = KindOf(body[m]);

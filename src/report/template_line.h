@@ -23,6 +23,10 @@ class Runtime;
 inline constexpr char kMarkerPlain = 0x17;    // kind 1
 inline constexpr char kMarkerRelative = 0x18;  // kind 4
 inline constexpr char kMarkerSection = 0x19;  // kind 16
+// Whether a character is one of the three markers.
+inline bool IsTemplateMarker(char c) {
+  return c == kMarkerPlain || c == kMarkerRelative || c == kMarkerSection;
+}
 namespace linekind {
 inline constexpr std::uint16_t kPlain = 1;
 inline constexpr std::uint16_t kDoubled = 2;  // the marker written twice

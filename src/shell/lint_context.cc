@@ -14,6 +14,8 @@
 #include "lang/expression_prepare.h"
 #include "platform/file_system.h"
 #include "platform/latin1_utf8.h"
+#include "screen/panel_layout.h"
+#include "script/script_loader.h"
 
 namespace vendalo {
 
@@ -94,6 +96,35 @@ std::string LintContext::Detail() {
   }
   if (detail.size() > kDetailShown) detail = detail.substr(0, kDetailShown) + "...";
   return detail;
+}
+
+bool LintContext::LiteralName(std::string_view file, std::uint32_t line,
+                              const std::string& value, std::string_view what,
+                              std::string* name) {
+  if (!ReadsAsExpression(value)) {
+    *name = value;
+    return true;
+  }
+  std::string literal = Unquoted(value);
+  if (literal.size() + 2 != value.size() || literal.find_first_of("'\"") != std::string::npos) {
+    CheckExpression(file, line, TextValue::Of(value), what);
+    return false;
+  }
+  *name = std::move(literal);  // a quoted name
+  return true;
+}
+
+Code LintContext::CompileScript(std::string_view name, std::string* detail) {
+  const ErrorRecord before = rt_.error();
+  DeleteErrorDetail(rt_);
+  const std::uint16_t index = LoadScript(rt_, TextValue::Of(name));
+  if (index < rc::kUserCanceled) {
+    (void)UnloadScript(rt_, index);
+    return rc::kOk;
+  }
+  *detail = Detail();
+  rt_.error() = before;
+  return index;
 }
 
 void LintContext::CheckExpression(std::string_view file, std::uint32_t line,
@@ -193,6 +224,16 @@ std::vector<SectionLine> SectionLines(const std::vector<std::string>& lines,
     out.push_back({i + 1, LineFilterPart(line, layout).str()});
   }
   return out;
+}
+
+std::uint16_t PanelFieldCount(const std::vector<SectionLine>& items) {
+  std::uint16_t fields = 0;
+  for (const SectionLine& l : items) {
+    PanelItem item;
+    if (ParsePanelLine(TextValue::Of(l.part), &item) == rc::kOk && item.kind == PanelItem::kField)
+      ++fields;
+  }
+  return fields;
 }
 
 void CheckOpenFiles(LintContext& cx, std::string_view file, std::uint32_t line,

@@ -58,6 +58,20 @@ class LintContext final {
   void CheckExpression(std::string_view file, std::uint32_t line, TextValue expression,
                        std::string_view what);
 
+  // A keyword value that names a file: a bare name, or a quoted text
+  // without inner quotes, is a literal name (`*name`, quotes removed) and
+  // gives true; anything else is computed when the application runs, so it
+  // is only checked as an expression (problems start with `what`) and
+  // gives false.
+  bool LiteralName(std::string_view file, std::uint32_t line, const std::string& value,
+                   std::string_view what, std::string* name);
+
+  // Compiles the script `name` through the runtime's loader (its error
+  // detail cleared first) and unloads it again; gives rc::kOk.  On failure
+  // gives the loader's code, sets `*detail` to its error detail (Detail())
+  // and puts the runtime's error record back as it was.
+  Code CompileScript(std::string_view name, std::string* detail);
+
   // Screen definitions (name without extension, section) that menus and
   // commands open, and the line that names each first.
   struct ScreenUse {
@@ -137,6 +151,9 @@ struct SectionLine {
 // (screen/definition_file.h).
 std::vector<SectionLine> SectionLines(const std::vector<std::string>& lines,
                                       std::uint16_t layout, std::uint16_t section);
+// The number of fields among the lines of a panel section (a line that
+// does not parse counts for nothing).
+std::uint16_t PanelFieldCount(const std::vector<SectionLine>& items);
 
 // One KEY=value or KEY:value item of an option text (core/option_params.h:
 // a key starts the text or follows one of ": &/", its value runs to the

@@ -134,12 +134,7 @@ class DocumentLinter {
       }
       ph.present = true;
       cx_.screens().insert({name_, ph.section, use.from_file, use.from_line, use.file});
-      for (const SectionLine& l : items) {
-        PanelItem item;
-        if (ParsePanelLine(TextValue::Of(l.part), &item) == rc::kOk &&
-            item.kind == PanelItem::kField)
-          ++ph.fields;
-      }
+      ph.fields = PanelFieldCount(items);
       ph.file = use.file;
       Options(options, static_cast<std::uint8_t>(1 << p), &ph);
     }

@@ -69,16 +69,7 @@ class HelpLinter {
     const std::string pan = cx_.FileNamed(use.name + ".PAN");
     std::vector<std::string> lines;
     if (pan.empty() || !cx_.ReadFileLines(pan, &lines)) return 0;
-    std::uint16_t fields = 0;
-    for (const std::string& l : lines) {
-      const TextValue line = TextValue::Of(l);
-      if (LineFilterNumber(line, line_layout::kPanel) != use.section) continue;
-      PanelItem item;
-      if (ParsePanelLine(LineFilterPart(line, line_layout::kPanel), &item) == 0 &&
-          item.kind == PanelItem::kField)
-        ++fields;
-    }
-    return fields;
+    return PanelFieldCount(SectionLines(lines, line_layout::kPanel, use.section));
   }
 
   // The help file as the running application finds it: the name as given,

@@ -9,6 +9,7 @@
 #include "core/result_stack.h"
 #include "core/runtime.h"
 #include "core/text_ops.h"
+#include "programs/dispatcher.h"
 #include "programs/menu_command.h"
 #include "programs/program_types.h"
 #include "shell/application_entry.h"
@@ -118,10 +119,11 @@ class MenuLinter {
         ScreenUse(file, line, "MantMovs", command.arguments, true, true);
         break;
       case program_type::kAcceptRun:
-        // Up to three arguments, or mode 8: the simple form of the section's
-        // ACBOUND$ (programs/dispatcher.cc).
+        // Few arguments, or the simple mode: the simple form of the
+        // section's ACBOUND$ (programs/dispatcher.h).
         ScreenUse(file, line, "AcceptRun", command.arguments, false, false,
-                  ListCount(command.arguments, ',') <= 3 || FieldNumber(command.arguments, 7) == 8);
+                  ListCount(command.arguments, ',') <= kSimpleAcceptFields ||
+                      FieldNumber(command.arguments, 7) == kSimpleAcceptMode);
         break;
       case program_type::kReport:
         cx_.reports().push_back({command.arguments.str(), std::string(file), line});

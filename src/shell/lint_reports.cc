@@ -199,15 +199,8 @@ class ReportLinter {
       cx_.Problem(file, line, rc::kFileNotFound, what + " names no document");
       return;
     }
-    std::string text = value;
-    if (ReadsAsExpression(text)) {
-      const std::string literal = Unquoted(text);
-      if (literal.size() + 2 != text.size() || literal.find_first_of("'\"") != std::string::npos) {
-        cx_.CheckExpression(file, line, TextValue::Of(text), what);
-        return;
-      }
-      text = literal;  // a quoted name
-    }
+    std::string text;
+    if (!cx_.LiteralName(file, line, value, what, &text)) return;
     const std::vector<std::string> parts = Fields(text, ';');
     const std::string name = parts.empty() ? "" : parts[0];
     const std::string script = parts.size() > 1 ? parts[1] : "";
@@ -234,18 +227,11 @@ class ReportLinter {
       return;
     }
     if (ExtensionOf(found) == "PRC") return;
-    Runtime& rt = cx_.rt();
-    const ErrorRecord before = rt.error();
-    DeleteErrorDetail(rt);
-    const std::uint16_t index = LoadScript(rt, TextValue::Of(found));
-    if (index < rc::kUserCanceled) {
-      (void)UnloadScript(rt, index);
-      return;
-    }
-    std::string detail = cx_.Detail();
-    rt.error() = before;
-    cx_.Problem(file, line, index, what + ": the script " + Shown(found) +
-                                       " does not compile: " + detail);
+    std::string detail;
+    const Code code = cx_.CompileScript(found, &detail);
+    if (code == rc::kOk) return;
+    cx_.Problem(file, line, code, what + ": the script " + Shown(found) +
+                                      " does not compile: " + detail);
   }
 
   // AUXLOAD$: comma items "FILE;LAYOUT" read when the report prints.

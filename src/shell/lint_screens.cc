@@ -53,12 +53,7 @@ class ScreenLinter {
                       ") has no lines");
     }
     // FILEDEF$ gives the screen's file as its item after the fields.
-    panel_fields_ = 0;
-    for (const SectionLine& l : items) {
-      PanelItem item;
-      if (ParsePanelLine(TextValue::Of(l.part), &item) == rc::kOk && item.kind == PanelItem::kField)
-        ++panel_fields_;
-    }
+    panel_fields_ = PanelFieldCount(items);
     LintOptions(ppn, options);
     if (use.accept_form && !accept_spec_ && !ppn.empty()) {
       cx_.Problem(use.from_file, use.from_line, rc::kBadInputData,
@@ -126,11 +121,12 @@ class ScreenLinter {
         const TextValue entry = TextTrim(ListField(entries, ';', e));
         const std::string first = TextTrim(ListField(entry, ',', 1)).str();
         if (first.empty() || first == "Calculator" || first == "Add_Applet") continue;
-        if (cx_.FileNamed(first + ".PPN").empty() || cx_.FileNamed(first + ".PAN").empty()) {
+        const bool no_ppn = cx_.FileNamed(first + ".PPN").empty();
+        if (no_ppn || cx_.FileNamed(first + ".PAN").empty()) {
           cx_.Problem(file, line, rc::kFileNotFound,
                       "WINDOWS$ of field " + std::to_string(f) + " opens MantMain " +
                           Shown(first) + ", whose " + Shown(first) +
-                          (cx_.FileNamed(first + ".PPN").empty() ? ".PPN" : ".PAN") +
+                          (no_ppn ? ".PPN" : ".PAN") +
                           " does not exist");
           continue;
         }
@@ -143,7 +139,6 @@ class ScreenLinter {
 
   void LintPanel(const std::string& file, const std::vector<SectionLine>& lines) {
     Runtime& rt = cx_.rt();
-    fields_ = 0;
     for (const SectionLine& l : lines) {
       PanelItem item;
       if (Code c = ParsePanelLine(TextValue::Of(l.part), &item)) {
@@ -156,7 +151,6 @@ class ScreenLinter {
                                                       "label");
         continue;
       }
-      ++fields_;
       if (item.type != 'V') CheckFits(file, l.number, item.row, item.column, item.width, "field");
       // A field of file 0 belongs to no file (a shown total, say), whatever
       // the screen's file.
@@ -223,15 +217,15 @@ class ScreenLinter {
                         std::to_string(seen[name]) + " and " + std::to_string(n));
       }
     }
-    if (fields_ && count > fields_) {
+    if (panel_fields_ && count > panel_fields_) {
       cx_.Problem(file, fd_line_, rc::kBadInputData,
-                  "FD$ has " + std::to_string(count) + " items for " + std::to_string(fields_) +
+                  "FD$ has " + std::to_string(count) + " items for " + std::to_string(panel_fields_) +
                       " field(s)");
     }
   }
 
   LintContext& cx_;
-  std::uint16_t columns_ = 0, rows_ = 0, fields_ = 0, panel_fields_ = 0;
+  std::uint16_t columns_ = 0, rows_ = 0, panel_fields_ = 0;
   std::string fd_;
   std::uint32_t fd_line_ = 0;
   bool accept_spec_ = false;  // the section has an ACBOUND$

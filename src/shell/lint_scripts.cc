@@ -51,26 +51,19 @@ std::string OneLine(const std::string& detail) {
 }  // namespace
 
 void LintScripts(LintContext& cx) {
-  Runtime& rt = cx.rt();
   for (const std::string& file : cx.FilesMatching("*.PRC")) {
     std::vector<std::string> lines;
     if (!cx.ReadFileLines(file, &lines)) {
       cx.Problem(file, 0, rc::kFileNotFound, "the script cannot be read");
       continue;
     }
-    const ErrorRecord before = rt.error();
-    DeleteErrorDetail(rt);
-    const std::uint16_t index = LoadScript(rt, TextValue::Of(file));
-    if (index < rc::kUserCanceled) {
-      (void)UnloadScript(rt, index);
-      continue;
-    }
-    std::string detail = cx.Detail();
+    std::string detail;
+    const Code code = cx.CompileScript(file, &detail);
+    if (code == rc::kOk) continue;
     const std::uint32_t line = LineOfStatement(lines, StatementInDetail(detail));
     // The detail's "\r\n" pieces, made one line.
     detail = OneLine(detail);
-    rt.error() = before;
-    cx.Problem(file, line, index, "the script does not compile: " + detail);
+    cx.Problem(file, line, code, "the script does not compile: " + detail);
   }
 }
 

@@ -28,8 +28,6 @@ constexpr std::uint16_t kLastLineOption = kw::kWidth;
 
 bool Digit(char ch) { return ch >= '0' && ch <= '9'; }
 
-bool IsMarker(char c) { return c == kMarkerPlain || c == kMarkerRelative || c == kMarkerSection; }
-
 // Why ParseTemplateLine refuses a line, in the order it looks.
 std::string WhyRefused(const std::string& line) {
   if (line.size() < kBodyColumn) return "a line needs a row (2 digits) and a column (3 digits)";
@@ -45,7 +43,7 @@ std::string WhyRefused(const std::string& line) {
     body = body.substr(tab + 1);
   }
   std::size_t m = 0;
-  while (m < body.size() && !IsMarker(body[m])) ++m;
+  while (m < body.size() && !IsTemplateMarker(body[m])) ++m;
   if (m < body.size() && body[m] == kMarkerPlain &&
       (m + 1 == body.size() || body[m + 1] != kMarkerPlain))
     return "a marker with no expression after it";
@@ -146,15 +144,9 @@ class TemplateLinter {
       cx_.Problem(file, line, rc::kFileNotFound, directive + " without a file name");
       return;
     }
-    std::string name = argument;
-    if (ReadsAsExpression(argument)) {
-      const std::string literal = Unquoted(argument);
-      if (literal.size() + 2 != argument.size() || literal.find_first_of("'\"") != std::string::npos) {
-        cx_.CheckExpression(file, line, TextValue::Of(argument), directive);
-        return;  // a computed name: known when the template prints
-      }
-      name = literal;
-    }
+    std::string name;
+    if (!cx_.LiteralName(file, line, argument, directive, &name))
+      return;  // a computed name: known when the template prints
     const std::string found = cx_.FileNamed(name);
     if (found.empty()) {
       cx_.Problem(file, line, rc::kFileNotFound,
