@@ -97,8 +97,8 @@ TEST(DefinitionErrorBoxOfAScript, NamesTheScriptFileAndTheLine) {
   tmp.Put("root/ORBAD.SCR", "x = 1\nGOTO nowhere\n");
   (void)RunCommandLine("cd " + ShellQuoted(tmp.path()) + " && " + ShellQuoted(VENDALO_PATH) +
                        " --root " + ShellQuoted(root) +
-                       " --lang EN --ui headless --keys '<Down> <Down> <Enter> <Enter> screen:box.txt "
-                       "answer:OK <Esc> <Esc>' </dev/null >/dev/null 2>&1");
+                       " --lang EN --ui headless --keys '<Down> <Down> <Enter> <Enter> "
+                       "screen:box.txt answer:OK <Esc> <Esc>' </dev/null >/dev/null 2>&1");
   const std::string shown = Flattened(tmp.Get("box.txt"));
   EXPECT_NE(shown.find("Label 'nowhere' in line 2 (+ remmarks) not found Script file ORBAD.SCR"),
             std::string::npos)
