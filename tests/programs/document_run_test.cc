@@ -1,9 +1,7 @@
 // The order entry of the demo (Sales > Orders, the document program) driven
 // by key scripts, with the data files read back by vendalo-tool.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -11,17 +9,13 @@
 #include <vector>
 
 #include "platform/temp_folder.h"
+#include "programs/maintenance_run_support.h"
 #include "tool/run_command.h"
 
 namespace vendalo {
 namespace {
 
 using testing_support::TempFolder;
-
-int Run(const std::string& cmd) {
-  const int status = std::system(cmd.c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 struct Demo {
   TempFolder tmp;
@@ -31,50 +25,24 @@ struct Demo {
     const std::string seeded = testing_support::SeedDemo(root);
     EXPECT_NE(seeded.find("(all sound)"), std::string::npos) << seeded;
   }
-  int Keys(const std::string& keys) {
-    std::ofstream(tmp / "run.keys") << keys;
-    return Run("cd '" + tmp.path() + "' && '" VENDALO_PATH "' --root '" + root +
-               "' --ui headless --keys run.keys </dev/null >out.txt 2>err.txt");
-  }
-  std::string Tool(const std::string& what, const std::string& file, int* exit_code) {
-    *exit_code = Run("'" VENDALO_TOOL_PATH "' fd --root '" + root + "' --app '" + root +
-                     "' --prefix OR " + what + " " + file + " >'" + (tmp / "tool.txt") + "' 2>&1");
-    return tmp.Get("tool.txt");
-  }
+  // A run in English; what it said on standard error is in Err().
+  int Keys(const std::string& keys) { return testing_support::RunVendalo(tmp, root, keys); }
+  std::string Err() { return tmp.Get("run-err.txt"); }
   // The live records of the file, fields joined by one blank, in key order.
   std::vector<std::string> Records(const std::string& file) {
     int exit_code = -1;
-    const std::string dump = Tool("dump", file, &exit_code);
+    const std::string dump = testing_support::RunFd(tmp, root, "dump", &exit_code, file);
     EXPECT_EQ(exit_code, 0) << dump;
-    std::vector<std::string> out;
-    std::istringstream lines(dump);
-    std::string line;
-    std::getline(lines, line);
-    while (std::getline(lines, line)) {
-      if (line.empty() || line[0] == 'D') continue;
-      std::istringstream words(line);
-      std::string word, record;
-      words >> word;
-      while (words >> word) record += (record.empty() ? "" : " ") + word;
-      out.push_back(record);
-    }
-    return out;
+    return testing_support::LiveRecords(dump);
   }
   void ExpectSound() {
-    for (const char* file : {"customers", "items", "orders", "lines"}) {
-      int exit_code = -1;
-      const std::string check = Tool("check", file, &exit_code);
-      EXPECT_EQ(exit_code, 0) << file << ": " << check;
-    }
+    for (const char* file : {"customers", "items", "orders", "lines"})
+      testing_support::ExpectSoundIndex(tmp, root, file);
   }
   std::string Screen(const std::string& name) { return tmp.Get(name); }
   // Replaces `from` by `to` in the device's copy of a definition file.
   void Change(const std::string& file, const std::string& from, const std::string& to) {
-    std::string text = tmp.Get("demo/" + file);
-    const std::size_t at = text.find(from);
-    ASSERT_NE(at, std::string::npos) << from << " is not in " << file;
-    text.replace(at, from.size(), to);
-    std::ofstream(root + "/" + file, std::ios::binary) << text;
+    ASSERT_NO_FATAL_FAILURE(testing_support::Plant(root + "/" + file, from, to));
   }
 };
 
@@ -114,7 +82,7 @@ const std::vector<std::string> kSeedItems = {"BOX Storage box 6.00 24", "INK Ink
 
 TEST(DocumentRun, AnOrderOfThreeLinesIsWrittenWithItsStockAndInvoice) {
   Demo d;
-  EXPECT_EQ(d.Keys(kCaptureThree), 0) << d.Screen("err.txt");
+  EXPECT_EQ(d.Keys(kCaptureThree), 0) << d.Err();
   EXPECT_NE(d.Screen("lines.txt").find("= Order lines"), std::string::npos) << d.Screen("lines.txt");
   // The item gives the price, the quantity the amount.
   EXPECT_NE(d.Screen("second.txt").find("Price:         2.75"), std::string::npos)
@@ -149,13 +117,13 @@ TEST(DocumentRun, AnOrderOfThreeLinesIsWrittenWithItsStockAndInvoice) {
 
 TEST(DocumentRun, ReopenedOrderShowsItsLinesAndADeletedLineGivesItsStockBack) {
   Demo d;
-  ASSERT_EQ(d.Keys(kCaptureThree), 0) << d.Screen("err.txt");
+  ASSERT_EQ(d.Keys(kCaptureThree), 0) << d.Err();
   // The typed number of an existing order reads it; its first line shows;
   // F8 deletes that line (PEN), the summary and its confirmation save.
   EXPECT_EQ(d.Keys("<Enter> <Enter> A00009<Tab> screen:header.txt <Tab><Tab> screen:first.txt "
                    "<F8> screen:deleted.txt <PgDn> <PgDn>"),
             0)
-      << d.Screen("err.txt");
+      << d.Err();
   EXPECT_NE(d.Screen("header.txt").find("Customer: C002"), std::string::npos) << d.Screen("header.txt");
   EXPECT_NE(d.Screen("first.txt").find("Item:     PEN"), std::string::npos) << d.Screen("first.txt");
   EXPECT_NE(d.Screen("first.txt").find(" 1 / 3"), std::string::npos) << d.Screen("first.txt");
@@ -196,7 +164,7 @@ TEST(DocumentRun, RefusedOrAbandonedOrdersWriteNothing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Demo d;
-    EXPECT_EQ(d.Keys(c.keys), 0) << d.Screen("err.txt");
+    EXPECT_EQ(d.Keys(c.keys), 0) << d.Err();
     EXPECT_NE(d.Screen("shown.txt").find(c.screen_shows), std::string::npos) << d.Screen("shown.txt");
     EXPECT_EQ(d.Records("orders"), kSeedOrders);
     EXPECT_EQ(d.Records("orders").size(), 4u);
@@ -246,14 +214,14 @@ TEST(DocumentRun, EscAsksOnlyWhenTheReopenedOrderWasChanged) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Demo d;
-    EXPECT_EQ(d.Keys(c.keys), 0) << d.Screen("err.txt");
+    EXPECT_EQ(d.Keys(c.keys), 0) << d.Err();
     EXPECT_EQ(d.Screen("shown.txt").find("Posible loss of data") != std::string::npos, c.asks)
         << d.Screen("shown.txt");
     // The program has ended: neither its windows nor a question are left.
     const std::string left = d.Screen("left.txt");
     for (const char* gone : {"= Order", "Posible loss"})
       EXPECT_EQ(left.find(gone), std::string::npos) << left;
-    EXPECT_EQ(d.Screen("err.txt"), "");
+    EXPECT_EQ(d.Err(), "");
     EXPECT_EQ(d.Records("orders"), kSeedOrders);
     EXPECT_EQ(d.Records("lines").size(), 5u);
     EXPECT_EQ(d.Records("items"), kSeedItems);
@@ -269,7 +237,7 @@ TEST(DocumentRun, AWriteThatCannotApplyItsUpdatesLeavesNothingAndTheSummaryStays
                    "<PgDn> <PgDn> screen:refused.txt answer:OK screen:summary.txt "
                    "<Esc> <Esc> answer:Y"),
             0)
-      << d.Screen("err.txt");
+      << d.Err();
   EXPECT_NE(d.Screen("refused.txt").find("Permission Denied(DataFile): \\My Documents\\items.FD"),
             std::string::npos)
       << d.Screen("refused.txt");
@@ -298,7 +266,7 @@ TEST(DocumentRun, TheHeaderButtons) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Demo d;
-    EXPECT_EQ(d.Keys(c.keys), 0) << d.Screen("err.txt");
+    EXPECT_EQ(d.Keys(c.keys), 0) << d.Err();
     for (const std::string& text : c.shows)
       EXPECT_NE(d.Screen("shown.txt").find(text), std::string::npos) << d.Screen("shown.txt");
     EXPECT_EQ(d.Records("orders").size(), 4u);
@@ -313,7 +281,7 @@ TEST(DocumentRun, BackFromTheLinesToTheHeaderAndForwardKeepsTheLines) {
                    "PAD<Tab>1<Tab> <PgUp> screen:header.txt <PgDn> screen:lines.txt "
                    "<PgDn> <PgDn>"),
             0)
-      << d.Screen("err.txt");
+      << d.Err();
   EXPECT_NE(d.Screen("header.txt").find("= Order ="), std::string::npos) << d.Screen("header.txt");
   EXPECT_NE(d.Screen("header.txt").find("Customer: C001"), std::string::npos) << d.Screen("header.txt");
   // Forward again: the first of the two lines.
@@ -329,7 +297,7 @@ TEST(DocumentRun, EscFromTheSummaryGoesBackToTheLastLine) {
   EXPECT_EQ(d.Keys("<Enter> <Enter> A00014<Tab>20250105<Tab>C001<Tab> PEN<Tab>3<Tab><Tab> "
                    "PAD<Tab>1<Tab><Tab> <PgDn> <Esc> screen:lines.txt <PgDn> <PgDn>"),
             0)
-      << d.Screen("err.txt");
+      << d.Err();
   EXPECT_NE(d.Screen("lines.txt").find(" 2 / 2"), std::string::npos) << d.Screen("lines.txt");
   EXPECT_NE(d.Screen("lines.txt").find("Item:     PAD"), std::string::npos) << d.Screen("lines.txt");
   EXPECT_EQ(Matching(d.Records("lines"), "A00014"),
@@ -344,7 +312,7 @@ TEST(DocumentRun, ALineBeyondMaxlinIsRefusedAndTheLinesBeforeItAreKept) {
   std::string keys = "<Enter> <Enter> A00012<Tab>20250105<Tab>C003<Tab>\n";
   for (int i = 0; i < 20; ++i) keys += "PEN<Tab>1<Tab><Tab>\n";
   keys += "screen:full.txt answer:OK screen:after.txt <PgDn> <PgDn>";
-  EXPECT_EQ(d.Keys(keys), 0) << d.Screen("err.txt");
+  EXPECT_EQ(d.Keys(keys), 0) << d.Err();
   EXPECT_NE(d.Screen("full.txt").find("at most 20 lines"), std::string::npos) << d.Screen("full.txt");
   EXPECT_NE(d.Screen("after.txt").find(" 20 / 20"), std::string::npos) << d.Screen("after.txt");
   const std::vector<std::string> lines = Matching(d.Records("lines"), "A00012");
@@ -395,7 +363,7 @@ TEST(DocumentRun, LinesAreInsertedAndDeletedAtTheCurrentLine) {
                                  "PEN<Tab>3<Tab><Tab> PAD<Tab>2<Tab><Tab> <PgUp> <PgDn> ") +
                      c.keys + " <PgDn> <PgDn>"),
               0)
-        << d.Screen("err.txt");
+        << d.Err();
     EXPECT_NE(d.Screen("shown.txt").find(c.shown), std::string::npos) << d.Screen("shown.txt");
     if (*c.kept) {
       EXPECT_NE(d.Screen("kept.txt").find(c.kept), std::string::npos) << d.Screen("kept.txt");
@@ -411,7 +379,7 @@ TEST(DocumentRun, AFullDocumentRefusesAnInsertedLineAndKeepsItsLast) {
   for (int i = 0; i < 19; ++i) keys += "PEN<Tab>1<Tab><Tab>\n";
   keys += "PAD<Tab>1<Tab><Tab> answer:OK <PgUp> <PgDn> <F9> screen:full.txt answer:OK "
           "screen:after.txt <PgDn> <PgDn>";
-  EXPECT_EQ(d.Keys(keys), 0) << d.Screen("err.txt");
+  EXPECT_EQ(d.Keys(keys), 0) << d.Err();
   EXPECT_NE(d.Screen("full.txt").find("at most 20 lines"), std::string::npos)
       << d.Screen("full.txt");
   EXPECT_NE(d.Screen("after.txt").find(" 1 / 20"), std::string::npos) << d.Screen("after.txt");
@@ -440,7 +408,7 @@ TEST(DocumentRun, EnterOnTheItemRunsItsPickWindowAndTheCodeComesBack) {
                    "x<Enter> screen:pick.txt <Esc> PAD<Enter> <Enter><Enter><Enter> <Esc> "
                    "screen:back.txt <Tab>2<Tab> screen:line.txt <Tab> <PgDn> <PgDn>"),
             0)
-      << d.Screen("err.txt");
+      << d.Err();
   EXPECT_NE(d.Screen("pick.txt").find("= Items ="), std::string::npos) << d.Screen("pick.txt");
   EXPECT_NE(d.Screen("back.txt").find("Item:     PAD"), std::string::npos) << d.Screen("back.txt");
   EXPECT_NE(d.Screen("back.txt").find("= Order lines ="), std::string::npos)
@@ -461,7 +429,7 @@ TEST(DocumentRun, ATypedNumberOfAnExistingOrderEditsThatOrder) {
                    "<Tab><Tab><Tab> <Tab><Tab><Tab> screen:third.txt BOX<Tab>1<Tab><Tab> "
                    "<PgDn> <PgDn>"),
             0)
-      << d.Screen("err.txt");
+      << d.Err();
   EXPECT_NE(d.Screen("header.txt").find("Customer: C001"), std::string::npos)
       << d.Screen("header.txt");
   EXPECT_NE(d.Screen("third.txt").find(" 3 / 2"), std::string::npos) << d.Screen("third.txt");
@@ -488,7 +456,7 @@ TEST(DocumentRun, ButtonsOfNoDocumentActionChangeNothing) {
                    "screen:lines.txt <PgDn> <F3><F4><F5><F6><F7><F9><F10><F11> "
                    "screen:summary.txt <PgDn>"),
             0)
-      << d.Screen("err.txt");
+      << d.Err();
   for (const char* text : {"= Order =", "Order:    A00033", "Date:     01-05-25"})
     EXPECT_NE(d.Screen("header.txt").find(text), std::string::npos) << d.Screen("header.txt");
   EXPECT_NE(d.Screen("lines.txt").find(" 2 / 1"), std::string::npos) << d.Screen("lines.txt");
@@ -508,7 +476,7 @@ TEST(DocumentRun, APrintThatFailsIsOfferedAgainAndTheOrderStaysStored) {
                    "<PgDn> <PgDn> screen:first.txt answer:Retry screen:again.txt "
                    "answer:Cancel screen:after.txt"),
             0)
-      << d.Screen("err.txt");
+      << d.Err();
   for (const char* screen : {"first.txt", "again.txt"}) {
     const std::string shown = d.Screen(screen);
     EXPECT_NE(shown.find("Error File Not Found(Streams): \\No such folder\\invoice.txt"),
@@ -533,14 +501,14 @@ TEST(DocumentRun, AnInvoiceThatFailsPartWayLeavesTheEarlierInvoiceWhole) {
   EXPECT_EQ(d.Keys("<Enter> <Enter> A00015<Tab>20250105<Tab>C002<Tab> PEN<Tab>3<Tab><Tab> "
                    "<PgDn> <PgDn> screen:after.txt"),
             0)
-      << d.Screen("err.txt");
+      << d.Err();
   const std::string invoice = d.tmp.Get("demo/My Documents/invoice.txt");
   ASSERT_NE(invoice.find("A00015"), std::string::npos) << invoice;
   d.Change("ORINVOIC.PRT", "_#(4)", "NOFUNC(1");
   EXPECT_EQ(d.Keys("<Enter> <Enter> A00016<Tab>20250105<Tab>C002<Tab> PAD<Tab>2<Tab><Tab> "
                    "<PgDn> <PgDn> screen:shown.txt answer:Cancel screen:after.txt"),
             0)
-      << d.Screen("err.txt");
+      << d.Err();
   EXPECT_NE(d.Screen("shown.txt").find("NOFUNC(1"), std::string::npos) << d.Screen("shown.txt");
   EXPECT_EQ(d.tmp.Get("demo/My Documents/invoice.txt"), invoice);
   for (const auto& entry : std::filesystem::directory_iterator(d.root + "/My Documents")) {
@@ -579,8 +547,8 @@ TEST(DocumentRun, ADeviceInTheReportsCommaFormIsRefusedAndTheOrderStaysStored) {
                                  "PEN<Tab>3<Tab><Tab> <PgDn> <PgDn> screen:shown.txt ") +
                      (refused ? "answer:OK " : "") + "screen:after.txt"),
               0)
-        << d.Screen("err.txt");
-    EXPECT_EQ(d.Screen("err.txt"), "");
+        << d.Err();
+    EXPECT_EQ(d.Err(), "");
     if (refused) {
       const std::string shown = d.Screen("shown.txt");
       EXPECT_NE(shown.find(c.refusal), std::string::npos) << shown;

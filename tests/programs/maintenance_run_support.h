@@ -71,6 +71,15 @@ inline bool Shows(const std::string& screen, const std::string& text) {
   return screen.find(text) != std::string::npos;
 }
 
+// Checks that the file's index is sound.
+inline void ExpectSoundIndex(const TempFolder& tmp, const std::string& root,
+                             const std::string& file) {
+  int exit_code = -1;
+  const std::string check = RunFd(tmp, root, "check", &exit_code, file);
+  EXPECT_EQ(exit_code, 0) << file << ": " << check;
+  EXPECT_TRUE(Shows(check, "ok")) << file << ": " << check;
+}
+
 // Checks the file: exactly `expected` live records, and a sound index.
 inline void ExpectFile(const TempFolder& tmp, const std::string& root, const std::string& file,
                        const std::vector<std::string>& expected) {
@@ -78,9 +87,7 @@ inline void ExpectFile(const TempFolder& tmp, const std::string& root, const std
   const std::string dump = RunFd(tmp, root, "dump", &exit_code, file);
   EXPECT_EQ(exit_code, 0) << dump;
   EXPECT_EQ(LiveRecords(dump), expected) << dump;
-  const std::string check = RunFd(tmp, root, "check", &exit_code, file);
-  EXPECT_EQ(exit_code, 0) << check;
-  EXPECT_TRUE(Shows(check, "ok")) << check;
+  ExpectSoundIndex(tmp, root, file);
 }
 
 // Sales > Customers on the empty file (it opens on a new record), three

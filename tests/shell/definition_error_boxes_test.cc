@@ -47,18 +47,17 @@ TEST_P(DefinitionErrorBox, NamesTheFileAndTheLine) {
   const std::string root = tmp / "root";
   ASSERT_NE(testing_support::SeedDemo(root).find("(all sound)"), std::string::npos);
   // An empty `from` writes the file with `to`.
-  std::string data = std::string(e.from).empty() ? "" : tmp.Get(std::string("root/") + e.file);
-  const std::size_t at = data.find(e.from);
-  ASSERT_NE(at, std::string::npos) << e.from;
-  data.replace(at, std::string(e.from).size(), e.to);
-  tmp.Put(std::string("root/") + e.file, data);
+  if (std::string(e.from).empty())
+    tmp.Put(std::string("root/") + e.file, e.to);
+  else
+    ASSERT_NO_FATAL_FAILURE(testing_support::Plant(root + "/" + e.file, e.from, e.to));
   std::string shown;
   if (std::string(e.keys).empty()) {
     shown = RunCommandLine(ShellQuoted(VENDALO_TOOL_PATH) + " print --root " + ShellQuoted(root) +
                            " --dict OR --detail --file items out.txt ORITEMS.PRT 2>&1");
   } else {
     (void)RunCommandLine("cd " + ShellQuoted(tmp.path()) + " && " + ShellQuoted(VENDALO_PATH) +
-                         " --root " + ShellQuoted(root) + " --ui headless --keys " +
+                         " --root " + ShellQuoted(root) + " --lang EN --ui headless --keys " +
                          ShellQuoted(e.keys) + " </dev/null >/dev/null 2>&1");
     shown = Flattened(tmp.Get("box.txt"));
   }
@@ -93,17 +92,13 @@ TEST(DefinitionErrorBoxOfAScript, NamesTheScriptFileAndTheLine) {
   TempFolder tmp;
   const std::string root = tmp / "root";
   ASSERT_NE(testing_support::SeedDemo(root).find("(all sound)"), std::string::npos);
-  std::string report = tmp.Get("root/ORREPORT.PPN");
-  const std::string from = "DOCNAME$=ORCUSLST.PRT";
-  const std::size_t at = report.find(from);
-  ASSERT_NE(at, std::string::npos);
-  report.replace(at, from.size(), "DOCNAME$='ORCUSLST.PRT;ORBAD.SCR'");
-  tmp.Put("root/ORREPORT.PPN", report);
+  ASSERT_NO_FATAL_FAILURE(testing_support::Plant(root + "/ORREPORT.PPN", "DOCNAME$=ORCUSLST.PRT",
+                                                 "DOCNAME$='ORCUSLST.PRT;ORBAD.SCR'"));
   tmp.Put("root/ORBAD.SCR", "x = 1\nGOTO nowhere\n");
   (void)RunCommandLine("cd " + ShellQuoted(tmp.path()) + " && " + ShellQuoted(VENDALO_PATH) +
                        " --root " + ShellQuoted(root) +
-                       " --ui headless --keys '<Down> <Down> <Enter> <Enter> screen:box.txt "
-                       "answer:OK <Esc> <Esc>' </dev/null >/dev/null 2>&1");
+                       " --lang EN --ui headless --keys '<Down> <Down> <Enter> <Enter> "
+                       "screen:box.txt answer:OK <Esc> <Esc>' </dev/null >/dev/null 2>&1");
   const std::string shown = Flattened(tmp.Get("box.txt"));
   EXPECT_NE(shown.find("Label 'nowhere' in line 2 (+ remmarks) not found Script file ORBAD.SCR"),
             std::string::npos)

@@ -17,22 +17,33 @@
 
 namespace vendalo::testing_support {
 
+// Runs the vendalo executable headless on the device at `root` in
+// `language` (given as --lang, so that what the run shows does not follow
+// the host's locale) on the key script (a file or the script's text); what
+// it wrote goes to out.txt and err.txt of `output`.  Its exit code (-1
+// when it did not exit).
+inline int RunDemo(const std::string& root, const std::string& keys, const std::string& language,
+                   const std::string& output) {
+  const std::string cmd = ShellQuoted(VENDALO_PATH) + " --root " + ShellQuoted(root) +
+                          " --lang " + ShellQuoted(language) + " --ui headless --keys " +
+                          ShellQuoted(keys) + " </dev/null >" + ShellQuoted(output + "/out.txt") +
+                          " 2>" + ShellQuoted(output + "/err.txt");
+  const int status = std::system(cmd.c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 class DemoRun : public ::testing::Test {
  protected:
   void SetUp() override {
     const std::string seeded = SeedDemo(root.path());
     ASSERT_NE(seeded.find("(all sound)"), std::string::npos) << seeded;
   }
-  // Runs the demo on the key script; its exit code (-1 when it did not
-  // exit).  What it said on standard error is in `err`.
-  int Run(const std::string& keys) {
-    const std::string cmd = ShellQuoted(VENDALO_PATH) + " --root " + ShellQuoted(root.path()) +
-                            " --ui headless --keys " + ShellQuoted(keys) + " </dev/null >" +
-                            ShellQuoted(out.path() + "/out.txt") + " 2>" +
-                            ShellQuoted(out.path() + "/err.txt");
-    const int status = std::system(cmd.c_str());
+  // Runs the demo in `language` on the key script; its exit code (-1 when
+  // it did not exit).  What it said on standard error is in `err`.
+  int Run(const std::string& keys, const std::string& language = "EN") {
+    const int code = RunDemo(root.path(), keys, language, out.path());
     err = Read(out.path() + "/err.txt");
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return code;
   }
   // "screen:FILE" for a screen written outside the device (temporary
   // folders have no blanks in their names).

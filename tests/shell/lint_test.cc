@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/temp_folder.h"
+#include "tool/run_command.h"
 
 namespace vendalo {
 namespace {
@@ -77,15 +78,10 @@ TEST_P(LintPlantedFault, IsReportedWithItsFileAndLine) {
   const PlantedFault& f = GetParam();
   TempFolder app;
   CopyDemo(app);
-  std::string data = std::string(f.from).empty() ? std::string() : app.Get(f.file);
-  if (std::string(f.from).empty()) {
-    data = f.to;
-  } else {
-    const std::size_t at = data.find(f.from);
-    ASSERT_NE(at, std::string::npos) << f.from << " is not in " << f.file;
-    data.replace(at, std::string(f.from).size(), f.to);
-  }
-  app.Put(f.file, data);
+  if (std::string(f.from).empty())
+    app.Put(f.file, f.to);
+  else
+    ASSERT_NO_FATAL_FAILURE(testing_support::Plant(app / f.file, f.from, f.to));
   const std::uint32_t line = LineHolding(app, f.file, f.mark);
   ASSERT_NE(line, 0u);
   const LintReport r = Lint(app.path());

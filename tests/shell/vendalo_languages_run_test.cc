@@ -7,7 +7,6 @@
 // the code fields of the customer and item forms shows the page of the help
 // file's language variant, every line of it whole on one row.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -19,6 +18,7 @@
 
 #include "platform/latin1_utf8.h"
 #include "platform/temp_folder.h"
+#include "shell/demo_run.h"
 #include "tool/run_command.h"
 
 namespace vendalo {
@@ -139,12 +139,7 @@ class VendaloLanguageRun : public ::testing::TestWithParam<Language> {
 
   // Runs the demo in the parameter's language; the exit code.
   int Run(const std::string& keys) {
-    const std::string cmd = "'" VENDALO_PATH "' --root '" + root + "' --lang " +
-                            GetParam().code + " --ui headless --keys \"" + keys +
-                            "\" </dev/null >'" + (tmp / "out.txt") + "' 2>'" + (tmp / "err.txt") +
-                            "'";
-    const int status = std::system(cmd.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return testing_support::RunDemo(root, keys, GetParam().code, tmp.path());
   }
 
   static TempFolder* seeded_;

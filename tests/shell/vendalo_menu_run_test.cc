@@ -93,14 +93,8 @@ TEST(VendaloMenuRun, AnEntryWithoutItsProgramSaysSoAndTheMenuStays) {
   const std::string root = DemoCopy(tmp);
   // Sales, then its third entry, made a type whose program this build has
   // not got.
-  {
-    std::ifstream in(root + "/ORVIK-I.PMT", std::ios::binary);
-    std::string menu((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const std::string entry = "Order list,Report ORREPORT.PPN,6";
-    ASSERT_NE(menu.find(entry), std::string::npos) << menu;
-    menu.replace(menu.find(entry), entry.size(), "Order list,LnManMain ORORDLST");
-    std::ofstream(root + "/ORVIK-I.PMT", std::ios::binary) << menu;
-  }
+  ASSERT_NO_FATAL_FAILURE(testing_support::Plant(
+      root + "/ORVIK-I.PMT", "Order list,Report ORREPORT.PPN,6", "Order list,LnManMain ORORDLST"));
   const std::string keys = "<Enter> <Down> <Down> <Enter> screen:" + (tmp / "box.txt") + " answer:OK screen:" +
                            (tmp / "after.txt") + " <F1> screen:" + (tmp / "help.txt") + " answer:OK";
   const Outcome r = Vendalo(tmp, root, "--keys \"" + keys + "\"");

@@ -92,19 +92,6 @@ constexpr Printed kPrinted[] = {
 // A seeded demo run headless in a language.
 class PrintedRun : public testing_support::DemoRun {
  protected:
-  // Runs the demo in `language` on a key script file; its exit code.
-  int RunIn(const char* language, const std::string& keys) {
-    const std::string script = out / "run.keys";
-    std::ofstream(script, std::ios::binary) << keys;
-    const std::string cmd = testing_support::ShellQuoted(VENDALO_PATH) + " --root " +
-                            testing_support::ShellQuoted(root.path()) + " --lang " + language +
-                            " --ui headless --keys " + testing_support::ShellQuoted(script) +
-                            " </dev/null >" + testing_support::ShellQuoted(out / "out.txt") +
-                            " 2>" + testing_support::ShellQuoted(out / "err.txt");
-    const int status = std::system(cmd.c_str());
-    err = Read(out / "err.txt");
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
   // The head of a printed file of My Documents, in UTF-8.
   std::string PrintedHead(const std::string& name, std::size_t size) {
     return Latin1ToUtf8(Device("My Documents/" + name)).substr(0, size);
@@ -128,7 +115,7 @@ constexpr const char kOrderAndLists[] =
 
 TEST_P(VendaloPrintedLanguages, TheInvoiceAndTheListsCarryTheLanguagesHeadings) {
   const Printed& p = GetParam();
-  ASSERT_EQ(RunIn(p.code, kOrderAndLists), 0) << err;
+  ASSERT_EQ(Run(kOrderAndLists, p.code), 0) << err;
   EXPECT_EQ(err, "");
   const std::string invoice = p.invoice, customers = p.customers, items = p.items;
   // The invoice is fed to the end of its page after the total.
@@ -152,7 +139,7 @@ INSTANTIATE_TEST_SUITE_P(Demo, VendaloPrintedLanguages, ::testing::ValuesIn(kPri
 // text; the numbers still follow the language.
 TEST_F(PrintedRun, ATextTheLanguageFileLacksFallsBackToTheTemplatesEnglish) {
   std::ofstream(root / "ORTXT_ES.DAT", std::ios::binary) << "TXINVOICE$='FACTURA'\r\n";
-  ASSERT_EQ(RunIn("ES", kOrderAndLists), 0) << err;
+  ASSERT_EQ(Run(kOrderAndLists, "ES"), 0) << err;
   const std::string head =
       "FACTURA A00009\r\n"
       "Date: 20250105\r\n"

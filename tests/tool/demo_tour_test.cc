@@ -75,9 +75,9 @@ std::map<std::string, std::string> RunTour(const TempFolder& tmp) {
   fs::create_directories(tmp / "screens");
   const std::string cmd = "cd " + ShellQuoted(tmp / "screens") + " && VENDALO_NOW=" + kToday +
                           " " + ShellQuoted(VENDALO_PATH) + " --root " + ShellQuoted(root) +
-                          " --ui headless --keys " + ShellQuoted(kTour) + " </dev/null >" +
-                          ShellQuoted(tmp / "out.txt") + " 2>" + ShellQuoted(tmp / "err.txt") +
-                          "; echo \"exit $?\"";
+                          " --lang EN --ui headless --keys " + ShellQuoted(kTour) +
+                          " </dev/null >" + ShellQuoted(tmp / "out.txt") + " 2>" +
+                          ShellQuoted(tmp / "err.txt") + "; echo \"exit $?\"";
   produced["run.txt"] = RunCommandLine(cmd) + tmp.Get("out.txt") + tmp.Get("err.txt");
   for (const auto& [name, data] : FilesUnder(tmp / "screens")) produced["screens/" + name] = data;
   for (const auto& [name, data] : FilesUnder(root)) {

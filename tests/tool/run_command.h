@@ -3,9 +3,12 @@
 // itself redirects there), followed by "<exit N>" when it ended with N != 0.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <cstdio>
+#include <fstream>
+#include <sstream>
 #include <string>
 
 namespace vendalo::testing_support {
@@ -34,6 +37,23 @@ inline std::string ShellQuoted(const std::string& s) {
 inline std::string SeedDemo(const std::string& root) {
   return RunCommandLine("bash " VENDALO_SOURCE_DIR "/examples/vendalo/seed/seed.sh " +
                         ShellQuoted(VENDALO_TOOL_PATH) + " " + ShellQuoted(root) + " 2>&1");
+}
+
+// Plants a change in a copied file: the first `from` in the file at `path`
+// becomes `to`.  A fatal failure when `from` is not there (callers wrap the
+// call in ASSERT_NO_FATAL_FAILURE to stop the test).
+inline void Plant(const std::string& path, const std::string& from, const std::string& to) {
+  std::string text;
+  {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    text = s.str();
+  }
+  const std::size_t at = text.find(from);
+  ASSERT_NE(at, std::string::npos) << from << " is not in " << path;
+  text.replace(at, from.size(), to);
+  std::ofstream(path, std::ios::binary) << text;
 }
 
 }  // namespace vendalo::testing_support
